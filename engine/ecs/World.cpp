@@ -1,0 +1,152 @@
+#include "engine/ecs/World.h"
+
+#include <algorithm>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine::ecs {
+
+namespace {
+
+// A slot whose generation reaches this value is retired instead of reused, so generations never wrap
+// back to an old handle's value (or to the null generation 0).
+constexpr uint32_t kRetiredGeneration = std::numeric_limits<uint32_t>::max();
+
+void SortUnique(std::vector<PoolBase*>& pools) {
+    std::sort(pools.begin(), pools.end(),
+              [](const PoolBase* a, const PoolBase* b) { return a->TypeIndex() < b->TypeIndex(); });
+    pools.erase(std::unique(pools.begin(), pools.end()), pools.end());
+}
+
+} // namespace
+
+World::~World() = default;
+
+Entity World::NewEntity() {
+    uint32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+    } else {
+        if (_slots.size() >= std::numeric_limits<uint32_t>::max()) {
+            throw std::length_error("ecs::World::NewEntity: every entity index is in use");
+        }
+        if (_slots.size() == _slots.capacity()) {
+            const size_t capacity = std::max<size_t>(256, _slots.capacity() * 2);
+            _slots.reserve(capacity);
+            // Release pushes onto _free; with room for every slot it never allocates.
+            _free.reserve(capacity);
+        }
+        index = static_cast<uint32_t>(_slots.size());
+        _slots.emplace_back();
+    }
+    Slot& slot = _slots[index];
+    slot.Alive = true;
+    slot.Components = 0;
+    ++_alive;
+    return {index, slot.Generation};
+}
+
+void World::Destroy(Entity e) {
+    if (!IsAlive(e)) {
+        return;
+    }
+    Slot& slot = _slots[e.Index];
+    // Marked dead first so that no filter lets the entity join while its components go one by one.
+    slot.Alive = false;
+    for (PoolBase* pool : _poolOrder) {
+        if (slot.Components == 0) {
+            break;
+        }
+        if (!pool->Has(e)) {
+            continue;
+        }
+        pool->RemoveErased(e);
+        --slot.Components;
+        for (EntityFilter* filter : pool->IncludedBy()) {
+            filter->Evict(e);
+        }
+        // Excluding filters need no news: a dying entity joins nothing.
+    }
+    slot.Components = 0;
+    Release(e.Index);
+}
+
+void World::Release(uint32_t index) noexcept {
+    Slot& slot = _slots[index];
+    slot.Alive = false;
+    --_alive;
+    if (++slot.Generation != kRetiredGeneration) {
+        _free.push_back(index);
+    }
+}
+
+void World::ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const {
+    std::ostringstream message;
+    message << "ecs::World::" << call << '<' << typeName << ">: entity " << e;
+    if (e.IsNull()) {
+        message << " is the null entity";
+    } else if (e.Index >= _slots.size()) {
+        message << " was never created by this world";
+    } else if (_slots[e.Index].Alive) {
+        message << " is a stale handle (index now holds generation " << _slots[e.Index].Generation << ')';
+    } else {
+        message << " has been destroyed";
+    }
+    throw std::logic_error(message.str());
+}
+
+void World::ForEachComponentType(const std::function<void(std::string_view name, size_t count)>& visit) const {
+    for (const PoolBase* pool : _poolOrder) {
+        visit(pool->Name(), pool->Size());
+    }
+}
+
+size_t World::CountOf(std::string_view typeName) const {
+    size_t count = 0;
+    for (const PoolBase* pool : _poolOrder) {
+        if (pool->Name() == typeName) {
+            count += pool->Size();
+        }
+    }
+    return count;
+}
+
+EntityFilter& World::GetEntityFilter(std::vector<PoolBase*> include, std::vector<PoolBase*> exclude) {
+    SortUnique(include);
+    SortUnique(exclude);
+    if (include.empty()) {
+        throw std::logic_error("ecs::World::GetEntityFilter: a filter needs at least one included type");
+    }
+    for (const PoolBase* pool : include) {
+        if (std::find(exclude.begin(), exclude.end(), pool) != exclude.end()) {
+            throw std::logic_error("ecs::World::GetEntityFilter: " + std::string(pool->Name()) +
+                                   " is both included and excluded, the filter could never match");
+        }
+    }
+    for (const auto& filter : _filters) {
+        if (filter->Include() == include && filter->Exclude() == exclude) {
+            return *filter;
+        }
+    }
+    _filters.reserve(_filters.size() + 1);
+    for (PoolBase* pool : include) {
+        pool->IncludedBy().reserve(pool->IncludedBy().size() + 1);
+    }
+    for (PoolBase* pool : exclude) {
+        pool->ExcludedBy().reserve(pool->ExcludedBy().size() + 1);
+    }
+    auto filter = std::make_unique<EntityFilter>(*this, include, exclude);
+    filter->Populate();
+    for (PoolBase* pool : include) {
+        pool->IncludedBy().push_back(filter.get());
+    }
+    for (PoolBase* pool : exclude) {
+        pool->ExcludedBy().push_back(filter.get());
+    }
+    _filters.push_back(std::move(filter));
+    return *_filters.back();
+}
+
+} // namespace engine::ecs

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "engine/ecs/Entity.h"
+#include "engine/ecs/EntityFilter.h"
+#include "engine/ecs/Exc.h"
+#include "engine/ecs/Inc.h"
+#include "engine/ecs/Pool.h"
+#include "engine/ecs/TypeIndex.h"
+#include "engine/ecs/TypeName.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine::ecs {
+
+template <class IncList, class ExcList>
+class Filter;
+
+/// Entities, their components and the filters over them.
+///
+/// Components are plain values of any default-constructible type (std::vector and std::string members
+/// are fine). Every call that changes components updates the filters at once, except filters that are
+/// being iterated (see EntityFilter).
+///
+/// Not thread-safe; component constructors and destructors must not call back into the world.
+/// Destroy every Systems running on a world before the world.
+class World {
+public:
+    World() = default;
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// A new entity without components; add its first component at once (an entity whose last
+    /// component is removed is destroyed, but one that never had a component lives until Destroy).
+    /// Throws std::length_error when every one of the 2^32 - 1 indices is in use.
+    Entity NewEntity();
+
+    /// False for null, destroyed and stale handles.
+    bool IsAlive(Entity e) const noexcept {
+        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation && _slots[e.Index].Alive;
+    }
+
+    /// Removes every component of `e` (filters updated) and frees its index for reuse with a higher
+    /// generation. No-op for dead or stale handles.
+    void Destroy(Entity e);
+
+    /// Get-or-add: the component T of `e`, added value-initialised (all fields zero, empty or false) if
+    /// `e` has none. Adding updates filter membership at once. The reference stays valid until T is
+    /// removed from `e` or `e` is destroyed (see Pool).
+    /// Throws std::logic_error if `e` is null, destroyed or stale.
+    template <class T>
+    T& Get(Entity e) {
+        Pool<T>& pool = GetPool<T>();
+        if (T* component = pool.TryGet(e)) {
+            return *component;
+        }
+        return Add(pool, e);
+    }
+
+    /// The component T of `e`, or nullptr if it has none or `e` is not alive. Never adds.
+    template <class T>
+    T* TryGet(Entity e) noexcept {
+        Pool<T>* pool = FindPool<T>();
+        return pool != nullptr ? pool->TryGet(e) : nullptr;
+    }
+    template <class T>
+    const T* TryGet(Entity e) const noexcept {
+        return const_cast<World*>(this)->TryGet<T>(e);
+    }
+
+    /// False for entities without T and for dead or stale handles.
+    template <class T>
+    bool Has(Entity e) const noexcept {
+        const Pool<T>* pool = FindPool<T>();
+        return pool != nullptr && pool->Has(e);
+    }
+
+    /// Removes T from `e` (filters updated); removing the last component destroys `e`. No-op if `e` has
+    /// no T or is not alive.
+    template <class T>
+    void Del(Entity e) {
+        Pool<T>* pool = FindPool<T>();
+        if (pool == nullptr || !pool->Has(e)) {
+            return;
+        }
+        pool->Remove(e);
+        for (EntityFilter* filter : pool->IncludedBy()) {
+            filter->Evict(e);
+        }
+        for (EntityFilter* filter : pool->ExcludedBy()) {
+            filter->Reconsider(e);
+        }
+        if (--_slots[e.Index].Components == 0) {
+            Release(e.Index);
+        }
+    }
+
+    /// Number of live entities.
+    size_t EntityCount() const noexcept { return _alive; }
+    /// Number of components `e` holds; 0 if it is not alive.
+    size_t ComponentCount(Entity e) const noexcept { return IsAlive(e) ? _slots[e.Index].Components : 0; }
+
+    /// For tools: every component type this world has seen (in the order first seen), with the number
+    /// of entities holding it now.
+    void ForEachComponentType(const std::function<void(std::string_view name, size_t count)>& visit) const;
+    /// Entities holding a component whose TypeName is `typeName`; 0 for a name never seen. Types that
+    /// share an unqualified name are counted together.
+    size_t CountOf(std::string_view typeName) const;
+
+    /// The shared filter for this include/exclude set, created on first use (filled from the current
+    /// state) and kept up to date from then on. Same set, same filter: `Inc<A, B>` and `Inc<B, A>` share
+    /// one membership list. Defined in Filter.h.
+    template <class IncList, class ExcList = Exc<>>
+    Filter<IncList, ExcList>& GetFilter();
+
+    /// The shared membership list for these pools (order and duplicates do not matter).
+    /// Throws std::logic_error if `include` is empty or a type is both included and excluded.
+    EntityFilter& GetEntityFilter(std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
+
+    /// The storage of T, created on first use. Pools live as long as the world.
+    template <class T>
+    Pool<T>& GetPool() {
+        const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
+        if (index < _pools.size() && _pools[index] != nullptr) {
+            return static_cast<Pool<T>&>(*_pools[index]);
+        }
+        return CreatePool<T>(index);
+    }
+
+    /// The live entity at `index`, or null.
+    Entity LiveEntityAt(uint32_t index) const noexcept {
+        return index < _slots.size() && _slots[index].Alive ? Entity{index, _slots[index].Generation} : Entity{};
+    }
+
+private:
+    struct ComponentFamily;
+    struct FilterFamily;
+    template <class IncList, class ExcList>
+    friend class Filter;
+
+    struct Slot {
+        uint32_t Generation = 1;
+        uint32_t Components = 0;
+        bool Alive = false;
+    };
+
+    template <class T>
+    Pool<T>* FindPool() const noexcept {
+        const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
+        return index < _pools.size() ? static_cast<Pool<T>*>(_pools[index].get()) : nullptr;
+    }
+
+    template <class T>
+    Pool<T>& CreatePool(uint32_t index) {
+        if (index >= _pools.size()) {
+            _pools.resize(static_cast<size_t>(index) + 1);
+        }
+        _poolOrder.reserve(_poolOrder.size() + 1);
+        _pools[index] = std::make_unique<Pool<T>>(index);
+        _poolOrder.push_back(_pools[index].get());
+        return static_cast<Pool<T>&>(*_pools[index]);
+    }
+
+    template <class T>
+    T& Add(Pool<T>& pool, Entity e) {
+        if (!IsAlive(e)) {
+            ThrowNotAlive("Get", TypeName<T>(), e);
+        }
+        T& component = pool.Emplace(e);
+        ++_slots[e.Index].Components;
+        for (EntityFilter* filter : pool.IncludedBy()) {
+            filter->Reconsider(e);
+        }
+        for (EntityFilter* filter : pool.ExcludedBy()) {
+            filter->Evict(e);
+        }
+        return component;
+    }
+
+    void Release(uint32_t index) noexcept;
+    [[noreturn]] void ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const;
+
+    // Declaration order matters for destruction: typed filters and filters point into the pools.
+    std::vector<Slot> _slots;
+    std::vector<uint32_t> _free; // reusable indices, last freed first
+    size_t _alive = 0;
+    std::vector<std::unique_ptr<PoolBase>> _pools; // by component type index
+    std::vector<PoolBase*> _poolOrder;             // in the order first seen
+    std::vector<std::unique_ptr<EntityFilter>> _filters;
+    std::vector<std::shared_ptr<void>> _typedFilters; // by filter type index
+};
+
+} // namespace engine::ecs
+
+#include "engine/ecs/Filter.h"

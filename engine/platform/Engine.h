@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/core/Time.h"
+#include "engine/platform/EngineModule.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/routine/Scheduler.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/SceneManager.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+/// One running engine: assets, scene objects, the clock, routines, main-thread jobs and the
+/// plugged-in modules, driven one frame at a time by Tick. While it lives it is the current
+/// engine (Time, routines and Engine::Current read it); engines do not nest.
+class Engine {
+public:
+    explicit Engine(std::filesystem::path assetsRoot);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    scene::AssetDatabase& Assets() { return _assets; }
+    scene::SceneManager& Scenes() { return _scenes; }
+    Clock& GetClock() { return _clock; }
+    routine::Scheduler& Routines() { return _routines; }
+    MainThreadQueue& Jobs() { return _jobs; }
+
+    void AddModule(EngineModule& module) { _modules.push_back(&module); }
+    void RemoveModule(EngineModule& module);
+
+    /// One frame of `realDelta` seconds: jobs -> input -> physics steps (fixed updates, then each
+    /// module's step) -> start hooks -> updates -> routines -> animators -> late updates ->
+    /// tweens -> render -> pending scene load and frees.
+    void Tick(float realDelta);
+
+    /// The app went to the background (true) or came back (false).
+    void SetPaused(bool paused);
+
+private:
+    scene::AssetDatabase _assets;
+    scene::SceneManager _scenes;
+    Clock _clock;
+    routine::Scheduler _routines;
+    MainThreadQueue _jobs;
+    std::vector<EngineModule*> _modules;
+};
+
+} // namespace engine

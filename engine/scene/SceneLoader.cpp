@@ -1,0 +1,239 @@
+#include "engine/scene/SceneLoader.h"
+
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/FieldError.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine::scene {
+
+SceneLoader::SceneLoader(SceneManager& manager, std::string file) : _manager(manager), _file(std::move(file)) {}
+
+nlohmann::json SceneLoader::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw LoadError(path, "", "cannot open the file");
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return nlohmann::json::parse(buffer.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        // e.byte is the offset where parsing stopped; there is no pointer yet.
+        throw LoadError(path, "", "not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    }
+}
+
+std::string SceneLoader::EscapePointer(const std::string& key) {
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') {
+            escaped += "~0";
+        } else if (c == '/') {
+            escaped += "~1";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+void SceneLoader::Fail(const std::string& pointer, const std::string& reason) const {
+    throw LoadError(_file, pointer, reason);
+}
+
+std::vector<Object*> SceneLoader::Load(const nlohmann::json& objects, const std::string& pointer, Object* parent) {
+    std::vector<Component*> batch;
+    std::vector<Component*>* outerBatch = _manager._batch;
+    _manager._batch = &batch;
+    std::vector<Object*> roots;
+    try {
+        if (objects.is_array()) {
+            for (size_t i = 0; i < objects.size(); ++i) {
+                roots.push_back(&CreateObject(objects[i], pointer + "/" + std::to_string(i), parent));
+            }
+        } else {
+            roots.push_back(&CreateObject(objects, pointer, parent));
+        }
+        ReadAllFields();
+    } catch (...) {
+        _manager._batch = outerBatch;
+        // The objects made at the top of this load take their children with them.
+        const Transform* top = parent ? &parent->GetTransform() : nullptr;
+        for (auto it = _created.rbegin(); it != _created.rend(); ++it) {
+            if (!(*it)->IsDestroyed() && (*it)->GetTransform().GetParent() == top) {
+                _manager.Destroy(**it);
+            }
+        }
+        throw;
+    }
+    _manager._batch = outerBatch;
+    _manager.EndBatch(batch);
+    return roots;
+}
+
+void SceneLoader::RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target) {
+    if (!json.contains("id")) {
+        return;
+    }
+    const nlohmann::json& id = json["id"];
+    if (!id.is_string()) {
+        Fail(pointer + "/id", std::string("an id is a string, got ") + id.type_name());
+    }
+    if (!_ids.emplace(id.get<std::string>(), &target).second) {
+        Fail(pointer + "/id", "the id '" + id.get<std::string>() + "' is used twice in this file");
+    }
+}
+
+Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent) {
+    if (!json.is_object()) {
+        Fail(pointer, std::string("an object entry is a JSON object, got ") + json.type_name());
+    }
+    Object* object = nullptr;
+    if (json.contains("template")) {
+        const nlohmann::json& path = json["template"];
+        if (!path.is_string()) {
+            Fail(pointer + "/template", "a template is named by its path, a string");
+        }
+        auto* prefab = dynamic_cast<Template*>(&_manager.Assets().Load(path.get<std::string>()));
+        if (!prefab) {
+            Fail(pointer + "/template", "'" + path.get<std::string>() + "' is a data asset, not a template");
+        }
+        SceneLoader& nested = *_nested.emplace_back(std::make_unique<SceneLoader>(_manager, prefab->AssetPath()));
+        object = &nested.CreateObject(prefab->Root(), "/object", parent);
+        _created.push_back(object);
+    } else {
+        object = &_manager.CreateObject("", parent);
+        _created.push_back(object);
+        object->Name = "GameObject";
+    }
+    RegisterId(json, pointer, *object);
+    ApplyObjectFields(*object, json, pointer);
+
+    if (json.contains("components")) {
+        const nlohmann::json& components = json["components"];
+        if (!components.is_array()) {
+            Fail(pointer + "/components", "components are an array");
+        }
+        for (size_t i = 0; i < components.size(); ++i) {
+            CreateComponent(*object, components[i], pointer + "/components/" + std::to_string(i));
+        }
+    }
+    if (json.contains("children")) {
+        const nlohmann::json& children = json["children"];
+        if (!children.is_array()) {
+            Fail(pointer + "/children", "children are an array");
+        }
+        for (size_t i = 0; i < children.size(); ++i) {
+            CreateObject(children[i], pointer + "/children/" + std::to_string(i), object);
+        }
+    }
+    return *object;
+}
+
+void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer) {
+    static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                                  "components", "children", "template"};
+    for (const auto& [key, value] : json.items()) {
+        const std::string at = pointer + "/" + EscapePointer(key);
+        if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
+            Fail(at, "unknown object property '" + key + "'");
+        }
+        try {
+            if (key == "name") {
+                FieldCodec<std::string>::Read(object.Name, value, *this);
+            } else if (key == "tag") {
+                FieldCodec<std::string>::Read(object.Tag, value, *this);
+            } else if (key == "layer") {
+                int layer = 0;
+                FieldCodec<int>::Read(layer, value, *this);
+                if (layer < 0 || layer > 31) {
+                    throw FieldError("a layer is 0 to 31, got " + std::to_string(layer));
+                }
+                object.SetLayer(layer);
+            } else if (key == "active") {
+                bool active = true;
+                FieldCodec<bool>::Read(active, value, *this);
+                object._activeSelf = active; // no hooks yet: nothing is awake during a load
+            } else if (key == "position") {
+                FieldCodec<glm::vec3>::Read(object.GetTransform().LocalPosition, value, *this);
+            } else if (key == "rotation") {
+                FieldCodec<glm::quat>::Read(object.GetTransform().LocalRotation, value, *this);
+            } else if (key == "scale") {
+                FieldCodec<glm::vec3>::Read(object.GetTransform().LocalScale, value, *this);
+            }
+        } catch (const FieldError& e) {
+            Fail(at, e.what());
+        }
+    }
+}
+
+void SceneLoader::CreateComponent(Object& object, const nlohmann::json& json, const std::string& pointer) {
+    if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+        Fail(pointer, R"(a component is an object with a "type" string)");
+    }
+    const std::string typeName = json["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type || type->Kind != TypeKind::Component || !type->Create) {
+        Fail(pointer + "/type", "unknown component type '" + typeName + "'");
+    }
+    std::unique_ptr<Handled> made = type->Create();
+    Component& component = object.Attach(std::unique_ptr<Component>(static_cast<Component*>(made.release())), type);
+    RegisterId(json, pointer, component);
+    _pending.push_back({&component, &json, pointer});
+}
+
+void SceneLoader::ReadAllFields() {
+    for (const PendingComponent& pending : _pending) {
+        ReadFields(pending);
+    }
+    for (auto& nested : _nested) {
+        nested->ReadAllFields();
+    }
+}
+
+void SceneLoader::ReadFields(const PendingComponent& pending) {
+    const TypeInfo& type = *pending.Target->GetTypeInfo();
+    for (const auto& [key, value] : pending.Json->items()) {
+        if (key == "type" || key == "id") {
+            continue;
+        }
+        const std::string at = pending.Pointer + "/" + EscapePointer(key);
+        if (key == "enabled") {
+            bool enabled = true;
+            try {
+                FieldCodec<bool>::Read(enabled, value, *this);
+            } catch (const FieldError& e) {
+                Fail(at, e.what());
+            }
+            pending.Target->_enabled = enabled;
+            continue;
+        }
+        const FieldInfo* field = type.FindField(key);
+        if (!field) {
+            Fail(at, "'" + type.Name + "' has no field '" + key + "'");
+        }
+        try {
+            field->Read(*pending.Target, value, *this);
+        } catch (const FieldError& e) {
+            Fail(at, e.what());
+        }
+    }
+}
+
+Handled& SceneLoader::ResolveId(std::string_view id) {
+    const auto it = _ids.find(id);
+    if (it == _ids.end()) {
+        throw FieldError("no object or component has the id '" + std::string(id) + "' in this file");
+    }
+    return *it->second;
+}
+
+Handled& SceneLoader::LoadAsset(std::string_view path) { return _manager.Assets().Load(path); }
+
+} // namespace engine::scene

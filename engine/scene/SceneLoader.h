@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/scene/ReadContext.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::scene {
+
+class Component;
+class Handled;
+class Object;
+class SceneManager;
+
+/// Builds objects from the JSON of a scene file or a template in two phases: first every object
+/// and component is created, then fields are read (so references can point anywhere in the file),
+/// then awake and enable run in file order (sorted by execution order). On an error nothing of
+/// the file is left behind and a LoadError names the file, the JSON pointer and the reason.
+class SceneLoader : public ReadContext {
+public:
+    SceneLoader(SceneManager& manager, std::string file);
+
+    /// `objects` is an array of objects (a scene) or a single object (a template).
+    std::vector<Object*> Load(const nlohmann::json& objects, const std::string& pointer, Object* parent);
+
+    static nlohmann::json ReadFile(const std::string& path);
+    /// Escapes a key for use in a JSON pointer ("~" -> "~0", "/" -> "~1").
+    static std::string EscapePointer(const std::string& key);
+
+    Handled& ResolveId(std::string_view id) override;
+    Handled& LoadAsset(std::string_view path) override;
+
+private:
+    struct PendingComponent {
+        Component* Target;
+        const nlohmann::json* Json;
+        std::string Pointer;
+    };
+
+    Object& CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent);
+    void ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer);
+    void CreateComponent(Object& object, const nlohmann::json& json, const std::string& pointer);
+    void RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target);
+    void ReadFields(const PendingComponent& pending);
+    void ReadAllFields();
+    [[noreturn]] void Fail(const std::string& pointer, const std::string& reason) const;
+
+    SceneManager& _manager;
+    std::string _file;
+    std::map<std::string, Handled*, std::less<>> _ids;
+    std::vector<PendingComponent> _pending;
+    std::vector<Object*> _created;
+    std::vector<std::unique_ptr<SceneLoader>> _nested; // template instances placed in this file keep their own ids
+};
+
+} // namespace engine::scene

@@ -1,0 +1,342 @@
+#include "engine/scene/SceneManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/scene/Template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace engine::scene {
+
+SceneManager::SceneManager(AssetDatabase& assets) : _assets(assets) {}
+
+SceneManager::~SceneManager() { DestroyAll(); }
+
+void SceneManager::DestroyAll() {
+    // Hooks still run so behaviours can let go of what they hold outside the scene.
+    for (Object* object : RootObjects()) {
+        Destroy(*object);
+    }
+    _pendingLoad.reset();
+    EndOfFrame();
+}
+
+Object& SceneManager::CreateObject(std::string name, Object* parent) {
+    auto& object = _objects.emplace_back(std::make_unique<Object>(*this, std::move(name)));
+    object->_sceneId = parent ? parent->_sceneId : _activeSceneId;
+    if (parent) {
+        object->GetTransform().SetParent(&parent->GetTransform(), false);
+    }
+    _live.push_back(object.get());
+    return *object;
+}
+
+void SceneManager::ReportHookFailure(const Component& component, std::string_view hook, const std::exception& e) {
+    Log::Write(std::string(component.TypeName()) + "." + std::string(hook) + " on '" +
+               component.GetObject().Path() + "': " + e.what());
+}
+
+namespace {
+template <class F>
+void Guarded(Component& component, std::string_view hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        SceneManager::ReportHookFailure(component, hook, e);
+    }
+}
+} // namespace
+
+void SceneManager::Awaken(Component& component) {
+    if (component._awoken || component._destroyed) {
+        return;
+    }
+    component._awoken = true;
+    Guarded(component, "Awake", [&] { component.Awake(); });
+    if (component.IsActiveAndEnabled() && !component._enabledCalled) {
+        component._enabledCalled = true;
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
+    }
+}
+
+void SceneManager::OnAttached(Component& component) {
+    _components.push_back(&component);
+    _componentsDirty = true;
+    if (_batch) {
+        _batch->push_back(&component);
+    } else if (component.GetObject().ActiveInHierarchy()) {
+        Awaken(component);
+    }
+}
+
+void SceneManager::OnActivationChanged(Component& component, bool active) {
+    if (component._destroyed) {
+        return;
+    }
+    if (!component._awoken) {
+        // Awake waits for the object's first activation.
+        if (active && !_batch) {
+            Awaken(component);
+        }
+        return;
+    }
+    if (active && !component._enabledCalled) {
+        component._enabledCalled = true;
+        Guarded(component, "OnEnable", [&] { component.OnEnable(); });
+    } else if (!active && component._enabledCalled) {
+        component._enabledCalled = false;
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+}
+
+void SceneManager::EndBatch(std::vector<Component*>& created) {
+    std::stable_sort(created.begin(), created.end(), [](const Component* a, const Component* b) {
+        return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
+    });
+    for (Component* component : created) {
+        if (component->GetObject().ActiveInHierarchy()) {
+            Awaken(*component);
+        }
+    }
+}
+
+void SceneManager::Destroy(Component& component) {
+    if (component._destroyed) {
+        return;
+    }
+    if (component._enabledCalled) {
+        component._enabledCalled = false;
+        Guarded(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+    if (component._awoken) {
+        Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
+    }
+    component._destroyed = true;
+    component.Retire();
+    _componentsDirty = true;
+}
+
+void SceneManager::DestroyRecursive(Object& object) {
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children) {
+        DestroyRecursive(child->GetObject());
+    }
+    for (const auto& component : object._components) {
+        Destroy(*component);
+    }
+    object._destroyed = true;
+    object.GetTransform().Retire();
+    object.Retire();
+}
+
+void SceneManager::Destroy(Object& object) {
+    if (object._destroyed) {
+        return;
+    }
+    DestroyRecursive(object);
+    object.GetTransform().SetParent(nullptr, false);
+    std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+}
+
+void SceneManager::KeepAlive(Object& object) {
+    Transform* root = &object.GetTransform();
+    while (root->GetParent()) {
+        root = root->GetParent();
+    }
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->GetObject()._sceneId = -1;
+        stack.insert(stack.end(), t->Children().begin(), t->Children().end());
+    }
+}
+
+Object* SceneManager::Instantiate(const Template& prefab, Object* parent) {
+    SceneLoader loader(*this, prefab.AssetPath());
+    try {
+        std::vector<Object*> roots = loader.Load(prefab.Root(), "/object", parent);
+        return roots.empty() ? nullptr : roots.front();
+    } catch (const LoadError& e) {
+        Log::Write(e.what());
+        return nullptr;
+    }
+}
+
+Object* SceneManager::FindObject(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Object* object : _live) {
+        if (object->GetTransform().GetParent() || object->Name != head) {
+            continue;
+        }
+        if (slash == std::string_view::npos) {
+            return object;
+        }
+        if (Transform* found = object->GetTransform().Find(path.substr(slash + 1))) {
+            return &found->GetObject();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Object*> SceneManager::RootObjects() const {
+    std::vector<Object*> roots;
+    for (Object* object : _live) {
+        if (!object->GetTransform().GetParent()) {
+            roots.push_back(object);
+        }
+    }
+    return roots;
+}
+
+bool SceneManager::LoadScene(std::string_view name) {
+    if (std::find(_buildScenes.begin(), _buildScenes.end(), name) == _buildScenes.end()) {
+        Log::Write("Scene '" + std::string(name) + "' is not in the build list");
+        return false;
+    }
+    _pendingLoad = std::string(name);
+    return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildScenes.size())) {
+        Log::Write("Scene index " + std::to_string(buildIndex) + " is outside the build list (" +
+                   std::to_string(_buildScenes.size()) + " scenes)");
+        return false;
+    }
+    _pendingLoad = _buildScenes[buildIndex];
+    return true;
+}
+
+int SceneManager::ActiveSceneIndex() const {
+    const auto it = std::find(_buildScenes.begin(), _buildScenes.end(), _activeName);
+    return it == _buildScenes.end() ? -1 : static_cast<int>(it - _buildScenes.begin());
+}
+
+void SceneManager::UnloadScene() {
+    for (Object* object : RootObjects()) {
+        if (!object->IsKeptAlive()) {
+            Destroy(*object);
+        }
+    }
+    EndOfFrame();
+}
+
+bool SceneManager::LoadSceneNow(std::string_view name) {
+    return LoadSceneFile((_assets.Root() / "scenes" / (std::string(name) + ".json")).string());
+}
+
+bool SceneManager::LoadSceneFile(const std::string& file) {
+    nlohmann::json document;
+    std::string display = file;
+    try {
+        document = SceneLoader::ReadFile(file);
+    } catch (const LoadError& e) {
+        Log::Write(e.what());
+        return false;
+    }
+    _pendingLoad.reset();
+    UnloadScene();
+    _activeSceneId = _nextSceneId++;
+    _activeName = std::filesystem::path(file).stem().string();
+    SceneLoader loader(*this, display);
+    try {
+        if (!document.is_object() || !document.contains("objects")) {
+            throw LoadError(display, "", "a scene file is an object with an \"objects\" array");
+        }
+        loader.Load(document["objects"], "/objects", nullptr);
+    } catch (const LoadError& e) {
+        Log::Write(e.what());
+        return false;
+    }
+    return true;
+}
+
+void SceneManager::RunStarts() {
+    // Index loop: a Start may create objects, whose Start waits for the next pass.
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count && i < _components.size(); ++i) {
+        Component* component = _components[i];
+        if (!component->_started && component->_awoken && component->IsActiveAndEnabled()) {
+            component->_started = true;
+            Guarded(*component, "Start", [&] { component->Start(); });
+        }
+    }
+}
+
+template <class Hook>
+void SceneManager::ForEachRunnable(Hook hook) {
+    if (_componentsDirty) {
+        std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
+        std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
+            return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
+        });
+        _componentsDirty = false;
+    }
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count && i < _components.size(); ++i) {
+        Component* component = _components[i];
+        if (component->_started && component->IsActiveAndEnabled()) {
+            hook(*component);
+        }
+    }
+}
+
+void SceneManager::RunFixedUpdates() {
+    ForEachRunnable([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+}
+
+void SceneManager::RunUpdates() {
+    ForEachRunnable([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+}
+
+void SceneManager::RunLateUpdates() {
+    ForEachRunnable([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+}
+
+void SceneManager::SendApplicationPause(bool paused) {
+    ForEachRunnable([paused](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+}
+
+void SceneManager::ForEachComponent(const std::function<void(Component&)>& hook) const {
+    const size_t count = _components.size();
+    for (size_t i = 0; i < count && i < _components.size(); ++i) {
+        if (!_components[i]->_destroyed) {
+            hook(*_components[i]);
+        }
+    }
+}
+
+void SceneManager::EndOfFrame() {
+    if (_pendingLoad) {
+        const std::string name = *_pendingLoad;
+        _pendingLoad.reset();
+        LoadSceneNow(name); // unloads, which frees this frame's dead too
+        return;
+    }
+    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
+    for (auto& object : _objects) {
+        auto& components = object->_components;
+        for (auto& component : components) {
+            if (component->_destroyed) {
+                _graveyardComponents.push_back(std::move(component));
+            }
+        }
+        std::erase(components, nullptr);
+    }
+    for (auto& object : _objects) {
+        if (object->_destroyed) {
+            _graveyardObjects.push_back(std::move(object));
+        }
+    }
+    std::erase(_objects, nullptr);
+    // Components before objects: a component's destructor may still look at its object.
+    _graveyardComponents.clear();
+    _graveyardObjects.clear();
+}
+
+} // namespace engine::scene

@@ -1,0 +1,119 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/scene/Object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include <algorithm>
+
+namespace engine::scene {
+
+glm::quat EulerDegreesToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    // Applied z first, then x, then y (yaw last), so a pure yaw turns about the world up axis.
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 QuatToEulerDegrees(const glm::quat& rotation) {
+    const glm::mat4 m = glm::mat4_cast(rotation);
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(m, y, x, z);
+    glm::vec3 degrees = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (degrees[i] < 0.0f) {
+            degrees[i] += 360.0f;
+        }
+        if (degrees[i] >= 359.9995f) {
+            degrees[i] = 0.0f;
+        }
+    }
+    return degrees;
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
+                      glm::scale(glm::mat4(1.0f), LocalScale);
+    return _parent ? _parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::GetPosition() const {
+    return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition;
+}
+
+void Transform::SetPosition(const glm::vec3& world) {
+    LocalPosition = _parent ? glm::vec3(glm::inverse(_parent->LocalToWorld()) * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat Transform::GetRotation() const {
+    return _parent ? _parent->GetRotation() * LocalRotation : LocalRotation;
+}
+
+void Transform::SetRotation(const glm::quat& world) {
+    LocalRotation = _parent ? glm::inverse(_parent->GetRotation()) * world : world;
+}
+
+glm::vec3 Transform::GetEulerAngles() const { return QuatToEulerDegrees(GetRotation()); }
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerDegreesToQuat(degrees)); }
+
+namespace {
+glm::vec3 LossyScale(const Transform& t) {
+    glm::vec3 scale = t.LocalScale;
+    for (const Transform* p = t.GetParent(); p; p = p->GetParent()) {
+        scale *= p->LocalScale;
+    }
+    return scale;
+}
+} // namespace
+
+bool Transform::SetParent(Transform* parent, bool keepWorld) {
+    for (const Transform* p = parent; p; p = p->GetParent()) {
+        if (p == this) {
+            return false;
+        }
+    }
+    if (parent == _parent) {
+        return true;
+    }
+    const glm::vec3 position = GetPosition();
+    const glm::quat rotation = GetRotation();
+    const glm::vec3 scale = LossyScale(*this);
+    if (_parent) {
+        std::erase(_parent->_children, this);
+    }
+    _parent = parent;
+    if (_parent) {
+        _parent->_children.push_back(this);
+    }
+    if (keepWorld) {
+        SetPosition(position);
+        SetRotation(rotation);
+        const glm::vec3 parentScale = _parent ? LossyScale(*_parent) : glm::vec3(1.0f);
+        LocalScale = scale / glm::max(parentScale, glm::vec3(1e-6f));
+    }
+    return true;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (Transform* child : _children) {
+        if (child->GetObject().Name == head && !child->GetObject().IsDestroyed()) {
+            if (slash == std::string_view::npos) {
+                return child;
+            }
+            if (Transform* found = child->Find(path.substr(slash + 1))) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace engine::scene

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/scene/Handled.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace engine::scene {
+
+class Object;
+
+/// Position, rotation and scale of an object relative to its parent, and the hierarchy.
+/// World values are derived from the parent chain on every read (hierarchies here are shallow).
+/// A Transform is Handled so that fields can hold a Ref<Transform>; it lives and dies with its object.
+class Transform : public Handled {
+public:
+    explicit Transform(Object& owner) : _owner(owner) {}
+
+    Object& GetObject() const { return _owner; }
+
+    glm::vec3 LocalPosition{0.0f};
+    glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 LocalScale{1.0f};
+
+    glm::vec3 GetPosition() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat GetRotation() const;
+    void SetRotation(const glm::quat& world);
+    /// Euler angles in degrees (x, y, z), applied z, then x, then y.
+    glm::vec3 GetEulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 Forward() const { return GetRotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return GetRotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
+
+    glm::mat4 LocalToWorld() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+
+    Transform* GetParent() const { return _parent; }
+    /// Re-parents; with keepWorld the world position, rotation and scale stay as they were.
+    /// Null makes it a root. Refuses (returns false) to make an object its own ancestor.
+    bool SetParent(Transform* parent, bool keepWorld = true);
+    const std::vector<Transform*>& Children() const { return _children; }
+    /// Child by name, or a '/'-separated path of names below this transform; nullptr if absent.
+    Transform* Find(std::string_view path) const;
+
+private:
+    Object& _owner;
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+glm::quat EulerDegreesToQuat(const glm::vec3& degrees);
+glm::vec3 QuatToEulerDegrees(const glm::quat& rotation);
+
+} // namespace engine::scene

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine::scene {
+
+class Handled;
+class ReadContext;
+
+enum class TypeKind { Component, Asset, Other };
+
+/// One reflected field: reads its value from JSON (throwing FieldError with a reason on bad data)
+/// and writes it back as JSON.
+struct FieldInfo {
+    std::string Name;
+    std::function<void(Handled& self, const nlohmann::json& value, ReadContext& context)> Read;
+    std::function<nlohmann::json(const Handled& self)> Write;
+};
+
+/// One reflected public method, taking no argument or one string.
+struct MethodInfo {
+    std::string Name;
+    bool TakesString = false;
+    std::function<void(Handled& self, const std::string& argument)> Invoke;
+};
+
+/// What the engine knows of a component or asset type: its name as written in data files, how to
+/// make one, its fields and methods (its registered base's included) and its execution order
+/// (lower runs earlier in each lifecycle pass; default 0).
+class TypeInfo {
+public:
+    std::string Name;
+    TypeKind Kind = TypeKind::Other;
+    std::type_index Id = typeid(void);
+    const TypeInfo* Base = nullptr;
+    int ExecutionOrder = 0;
+    std::function<std::unique_ptr<Handled>()> Create;
+    std::vector<FieldInfo> Fields;
+    std::vector<MethodInfo> Methods;
+
+    const FieldInfo* FindField(std::string_view name) const;
+    const MethodInfo* FindMethod(std::string_view name) const;
+    bool IsA(const TypeInfo& other) const;
+};
+
+} // namespace engine::scene

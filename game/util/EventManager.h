@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/util/ClientEventType.h"
+#include "game/util/GlobalObject.h"
+#include "game/util/IClientEventListener.h"
+
+#include <any>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+/// In-process publish/subscribe bus between screens and the advertising layer. Listeners are kept
+/// per event in registration order and are not owned: a listener unregisters itself before it dies.
+/// Not thread-safe: use from the game thread.
+class EventManager : public GlobalObject<EventManager> {
+public:
+    /// Appends the listener to the event's list. Registering the same object twice for one event
+    /// leaves the list unchanged and writes one log line saying so; a null listener is ignored with
+    /// a log line.
+    void RegisterClientEventListener(ClientEventType type, IClientEventListener* listener);
+
+    /// Removes the earliest registration of this object for the event; does nothing if there is
+    /// none.
+    void UnRegisterClientEventListener(ClientEventType type, IClientEventListener* listener);
+
+    /// Calls every listener of the event, the most recently registered first. The list is read
+    /// afresh before each call, so a handler may unregister itself or register others without
+    /// upsetting the listeners still to be called; listeners added during the dispatch are not
+    /// called by it. A handler may dispatch further events (they run at once). An exception from a
+    /// handler propagates and the remaining listeners are not called. Does not allocate.
+    void DispatchClientEvent(ClientEventType type, std::span<const std::any> param = {});
+
+    /// Number of registrations for the event (0 when it has none).
+    std::size_t ListenerCount(ClientEventType type) const;
+
+private:
+    std::unordered_map<ClientEventType, std::vector<IClientEventListener*>> _listeners;
+};
