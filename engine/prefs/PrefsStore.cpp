@@ -25,7 +25,9 @@ constexpr const char* CreateSql = "CREATE TABLE IF NOT EXISTS prefs ("
                                   "key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 
 // Never pass a null pointer to sqlite for text: it would bind NULL instead of an empty string.
-const char* TextData(std::string_view text) { return text.data() != nullptr ? text.data() : ""; }
+const char* TextData(std::string_view text) {
+    return text.data() != nullptr ? text.data() : "";
+}
 
 bool BindText(sqlite3_stmt* statement, int index, std::string_view text) {
     return sqlite3_bind_text64(statement, index, TextData(text), text.size(), SQLITE_STATIC, SQLITE_UTF8) ==
@@ -118,8 +120,8 @@ Inspection Inspect(sqlite3* db) {
     }
 
     // The prefs table must have exactly the columns key (the primary key) and value.
-    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &statement,
-                            nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1,
+                            &statement, nullptr);
     std::string columns;
     bool keyIsPrimary = false;
     if (rc == SQLITE_OK) {
@@ -142,8 +144,9 @@ Inspection Inspect(sqlite3* db) {
     sqlite3_finalize(statement);
     if (columns != "key,value" || !keyIsPrimary) {
         result.layout = Layout::Foreign;
-        result.reason = columns.empty() ? "not a preferences file (a database without a prefs table)"
-                                        : "not a preferences file (its prefs table has the columns " + columns + ")";
+        result.reason = columns.empty()
+                            ? "not a preferences file (a database without a prefs table)"
+                            : "not a preferences file (its prefs table has the columns " + columns + ")";
         return result;
     }
 
@@ -188,11 +191,15 @@ bool SyncPath(const std::string& path, int flags) {
 }
 
 // A busy database is another process holding it, not a damaged disk.
-bool IsBusy(int rc) { return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED; }
+bool IsBusy(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
 
 } // namespace
 
-PrefsStore::PrefsStore() { OpenMemory(); }
+PrefsStore::PrefsStore() {
+    OpenMemory();
+}
 
 PrefsStore::~PrefsStore() {
     sqlite3_close_v2(DetachDatabase());
@@ -219,13 +226,13 @@ bool PrefsStore::Prepare() {
     const auto prepare = [this](const char* sql, sqlite3_stmt** statement) {
         return sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) == SQLITE_OK;
     };
-    const bool ok =
-        prepare("SELECT value FROM prefs WHERE key = ?1", &_get) &&
-        prepare("SELECT 1 FROM prefs WHERE key = ?1", &_has) &&
-        prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                &_set) &&
-        prepare("DELETE FROM prefs WHERE key = ?1", &_delete) && prepare("DELETE FROM prefs", &_deleteAll);
+    const bool ok = prepare("SELECT value FROM prefs WHERE key = ?1", &_get) &&
+                    prepare("SELECT 1 FROM prefs WHERE key = ?1", &_has) &&
+                    prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                            &_set) &&
+                    prepare("DELETE FROM prefs WHERE key = ?1", &_delete) &&
+                    prepare("DELETE FROM prefs", &_deleteAll);
     if (!ok) {
         FinalizeStatements();
     }
@@ -260,8 +267,8 @@ void PrefsStore::CopyRowsFrom(sqlite3* source) {
     while (sqlite3_step(select) == SQLITE_ROW) {
         const void* key = sqlite3_column_blob(select, 0);
         const int keyBytes = sqlite3_column_bytes(select, 0);
-        sqlite3_bind_text64(_set, 1, key != nullptr ? static_cast<const char*>(key) : "", keyBytes, SQLITE_STATIC,
-                            SQLITE_UTF8);
+        sqlite3_bind_text64(_set, 1, key != nullptr ? static_cast<const char*>(key) : "", keyBytes,
+                            SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_value(_set, 2, sqlite3_column_value(select, 1));
         sqlite3_step(_set);
         sqlite3_reset(_set);
@@ -271,7 +278,14 @@ void PrefsStore::CopyRowsFrom(sqlite3* source) {
 }
 
 void PrefsStore::ReportFailure(const std::string& reason) {
-    engine::Log::Write("Prefs: '" + _path + "': " + reason + "; changes are kept in memory for this session");
+    std::string line = "Prefs: '" + _path + "': " + reason + "; changes are kept in memory for this session";
+    // SQLite's integrity reports span lines; the log takes one.
+    for (char& c : line) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    engine::Log::Write(line);
 }
 
 void PrefsStore::FallBackToMemory(const std::string& reason) {
@@ -318,11 +332,12 @@ bool PrefsStore::Open(const std::string& path) {
     const bool readOnly = writeProtected || sqlite3_db_readonly(file, "main") == 1;
 
     Inspection inspection = Inspect(file);
-    if (readOnly && inspection.layout == Layout::Unreadable && (inspection.errorCode & 0xFF) == SQLITE_CANTOPEN) {
+    if (readOnly && inspection.layout == Layout::Unreadable &&
+        (inspection.errorCode & 0xFF) == SQLITE_CANTOPEN) {
         sqlite3_close_v2(file);
         file = nullptr;
-        if (sqlite3_open_v2(ImmutableUri(path).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_open_v2(ImmutableUri(path).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK) {
             inspection = Inspect(file);
         }
     }
@@ -356,7 +371,8 @@ bool PrefsStore::Open(const std::string& path) {
     std::string message;
     if (!QueryText(file, "PRAGMA journal_mode = WAL", journal, message) ||
         sqlite3_exec(file, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail("cannot set it up (" + (message.empty() ? std::string(sqlite3_errmsg(file)) : message) + ")",
+        return fail("cannot set it up (" + (message.empty() ? std::string(sqlite3_errmsg(file)) : message) +
+                        ")",
                     inspection.layout == Layout::Ours);
     }
     if (inspection.layout == Layout::Empty) {
@@ -435,7 +451,8 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
         const int rc = sqlite3_step(_get);
         if (rc == SQLITE_ROW && sqlite3_column_type(_get, 0) == SQLITE_TEXT) {
             const unsigned char* text = sqlite3_column_text(_get, 0);
-            std::string result(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(_get, 0)));
+            std::string result(reinterpret_cast<const char*>(text),
+                               static_cast<size_t>(sqlite3_column_bytes(_get, 0)));
             sqlite3_reset(_get);
             return result;
         }
@@ -462,15 +479,21 @@ bool PrefsStore::HasKey(std::string_view key) {
     return false;
 }
 
-bool PrefsStore::SetInt(std::string_view key, int value) { return Write(WriteOp::SetInt, key, value, {}); }
+bool PrefsStore::SetInt(std::string_view key, int value) {
+    return Write(WriteOp::SetInt, key, value, {});
+}
 
 bool PrefsStore::SetString(std::string_view key, std::string_view value) {
     return Write(WriteOp::SetString, key, 0, value);
 }
 
-bool PrefsStore::DeleteKey(std::string_view key) { return Write(WriteOp::Delete, key, 0, {}); }
+bool PrefsStore::DeleteKey(std::string_view key) {
+    return Write(WriteOp::Delete, key, 0, {});
+}
 
-bool PrefsStore::DeleteAll() { return Write(WriteOp::DeleteAll, {}, 0, {}); }
+bool PrefsStore::DeleteAll() {
+    return Write(WriteOp::DeleteAll, {}, 0, {});
+}
 
 bool PrefsStore::Write(WriteOp op, std::string_view key, int intValue, std::string_view textValue) {
     // A failed write on the file moves the store to memory; the second round repeats it there.
@@ -501,7 +524,8 @@ bool PrefsStore::Write(WriteOp op, std::string_view key, int intValue, std::stri
         if (!bound) {
             sqlite3_reset(statement);
             engine::Log::Write("Prefs: '" + _path + "': a key or value of " +
-                               std::to_string(key.size() + textValue.size()) + " bytes is too large; not stored");
+                               std::to_string(key.size() + textValue.size()) +
+                               " bytes is too large; not stored");
             return false;
         }
         const int rc = sqlite3_step(statement);

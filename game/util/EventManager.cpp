@@ -15,8 +15,8 @@ namespace {
 std::string ListenerName(const IClientEventListener& listener) {
     const char* mangled = typeid(listener).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                          &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     return status == 0 && demangled != nullptr ? std::string(demangled.get()) : std::string(mangled);
 }
 
@@ -24,8 +24,8 @@ std::string ListenerName(const IClientEventListener& listener) {
 
 void EventManager::RegisterClientEventListener(ClientEventType type, IClientEventListener* listener) {
     if (listener == nullptr) {
-        engine::Log::Write("EventManager: ignored a null listener for Client Event(" + std::string(ToString(type)) +
-                           ").");
+        engine::Log::Write("EventManager: ignored a null listener for Client Event(" +
+                           std::string(ToString(type)) + ").");
         return;
     }
     auto entry = _listeners.find(type);
@@ -35,8 +35,8 @@ void EventManager::RegisterClientEventListener(ClientEventType type, IClientEven
     }
     std::vector<IClientEventListener*>& list = entry->second;
     if (std::find(list.begin(), list.end(), listener) != list.end()) {
-        engine::Log::Write("The listener(" + ListenerName(*listener) + ") has been registered for Client Event(" +
-                           std::string(ToString(type)) + ").");
+        engine::Log::Write("The listener(" + ListenerName(*listener) +
+                           ") has been registered for Client Event(" + std::string(ToString(type)) + ").");
         return;
     }
     list.push_back(listener);

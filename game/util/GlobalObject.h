@@ -8,8 +8,7 @@
 /// Base for lazily created process-wide objects: `class Foo : public GlobalObject<Foo>`. The first
 /// Instance() builds a T with its parameterless constructor, calls Init() on it and hands it to
 /// GlobalObjectManager, which owns it from then on. Not thread-safe: use from the game thread.
-template <typename T>
-class GlobalObject : public IGlobalObject {
+template <typename T> class GlobalObject : public IGlobalObject {
 public:
     /// The current object, created on first use. If T's constructor or Init() throws, nothing is
     /// kept and the next call tries again.

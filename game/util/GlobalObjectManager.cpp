@@ -24,7 +24,9 @@ void GlobalObjectManager::Retain(std::unique_ptr<IGlobalObject> object) {
     }
 }
 
-std::size_t GlobalObjectManager::Count() { return Retained().objects.size(); }
+std::size_t GlobalObjectManager::Count() {
+    return Retained().objects.size();
+}
 
 void GlobalObjectManager::ReleaseAll() {
     auto& objects = Retained().objects;
