@@ -27,8 +27,7 @@ struct Entity {
 
 } // namespace engine::ecs
 
-template <>
-struct std::hash<engine::ecs::Entity> {
+template <> struct std::hash<engine::ecs::Entity> {
     size_t operator()(const engine::ecs::Entity& e) const noexcept {
         return std::hash<uint64_t>{}((static_cast<uint64_t>(e.Generation) << 32) | e.Index);
     }

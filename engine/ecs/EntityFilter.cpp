@@ -8,7 +8,8 @@
 namespace engine::ecs {
 
 EntityFilter::EntityFilter(const World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
-    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)) {}
+    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)) {
+}
 
 bool EntityFilter::Matches(Entity e) const noexcept {
     if (!_world->IsAlive(e)) {
@@ -90,9 +91,9 @@ void EntityFilter::ApplyPending() noexcept {
 }
 
 void EntityFilter::Populate() {
-    const auto smallest = std::min_element(_include.begin(), _include.end(), [](const PoolBase* a, const PoolBase* b) {
-        return a->Size() < b->Size();
-    });
+    const auto smallest =
+        std::min_element(_include.begin(), _include.end(),
+                         [](const PoolBase* a, const PoolBase* b) { return a->Size() < b->Size(); });
     const PoolBase& pool = **smallest;
     for (size_t i = 0; i < pool.Size(); ++i) {
         const Entity e = pool.Entities()[i];

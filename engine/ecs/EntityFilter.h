@@ -40,7 +40,8 @@ public:
     bool Empty() const noexcept { return _members.empty(); }
     /// True for a current member (a stale handle of a member's index gives false).
     bool Contains(Entity e) const noexcept {
-        return e.Index < _positions.size() && _positions[e.Index] != 0 && _members[_positions[e.Index] - 1] == e;
+        return e.Index < _positions.size() && _positions[e.Index] != 0 &&
+               _members[_positions[e.Index] - 1] == e;
     }
 
     /// Pools of the included and excluded types, ordered by type index.
@@ -146,7 +147,11 @@ private:
     EntityFilter& _filter;
 };
 
-inline EntityFilter::Iterator EntityFilter::begin() { return Iterator(*this); }
-inline EntityFilter::Range EntityFilter::Iterate() { return Range(*this); }
+inline EntityFilter::Iterator EntityFilter::begin() {
+    return Iterator(*this);
+}
+inline EntityFilter::Range EntityFilter::Iterate() {
+    return Range(*this);
+}
 
 } // namespace engine::ecs

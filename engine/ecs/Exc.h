@@ -3,7 +3,6 @@
 namespace engine::ecs {
 
 /// The component types a filter rejects: `Filter<Inc<A>, Exc<C, D>>`.
-template <class... T>
-struct Exc {};
+template <class... T> struct Exc {};
 
 } // namespace engine::ecs

@@ -21,15 +21,15 @@ namespace engine::ecs {
 /// Freed slots are reused (last freed first), so the slots in use stay packed near the front.
 ///
 /// Empty, trivial types (flags) take no storage: every entity's flag is the same object.
-template <class T>
-class Pool final : public PoolBase {
+template <class T> class Pool final : public PoolBase {
 public:
-    static_assert(std::is_same_v<T, std::remove_cvref_t<T>>, "components are plain types: no const, no references");
+    static_assert(std::is_same_v<T, std::remove_cvref_t<T>>,
+                  "components are plain types: no const, no references");
     static_assert(std::is_default_constructible_v<T>, "components are value-initialised on add");
     static_assert(std::is_nothrow_destructible_v<T>, "component destructors must not throw");
 
-    static constexpr bool kStorageless =
-        std::is_empty_v<T> && std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>;
+    static constexpr bool kStorageless = std::is_empty_v<T> && std::is_trivially_default_constructible_v<T> &&
+                                         std::is_trivially_destructible_v<T>;
     // About 16 KiB per page, a power of two so slot -> page is a shift.
     static constexpr size_t kPageSize = std::bit_floor(std::max<size_t>(16384 / sizeof(T), 1));
     static constexpr uint32_t kPageShift = static_cast<uint32_t>(std::countr_zero(kPageSize));
@@ -43,7 +43,7 @@ public:
                 SlotAt(_sparse[e.Index].Slot).~T();
             }
             for (T* page : _pages) {
-                ::operator delete(page, std::align_val_t{alignof(T)});
+                ::operator delete (page, std::align_val_t{alignof(T)});
             }
         }
     }
@@ -130,12 +130,11 @@ private:
         _denseOfSlot.resize(slots);
         _freeSlots.reserve(slots);
         _dense.reserve(slots);
-        void* memory = ::operator new(sizeof(T) * kPageSize, std::align_val_t{alignof(T)});
+        void* memory = ::operator new (sizeof(T) * kPageSize, std::align_val_t{alignof(T)});
         _pages.push_back(static_cast<T*>(memory));
     }
 
-    template <class V>
-    static void GrowForOne(V& values) {
+    template <class V> static void GrowForOne(V& values) {
         if (values.size() == values.capacity()) {
             values.reserve(std::max<size_t>(64, values.capacity() * 2));
         }

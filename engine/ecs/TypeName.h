@@ -8,8 +8,7 @@ namespace detail {
 
 // Cuts the type out of the compiler's signature text, e.g.
 // "... RawTypeName() [with T = game::PlayerComponent]" (gcc) or "... [T = game::PlayerComponent]" (clang).
-template <class T>
-constexpr std::string_view RawTypeName() {
+template <class T> constexpr std::string_view RawTypeName() {
     constexpr std::string_view signature = __PRETTY_FUNCTION__;
     constexpr std::string_view marker = "T = ";
     constexpr size_t start = signature.find(marker) + marker.size();
@@ -36,15 +35,13 @@ constexpr std::string_view StripQualifiers(std::string_view name) {
     return name.substr(cut);
 }
 
-template <class T>
-inline constexpr std::string_view UnqualifiedTypeName = StripQualifiers(RawTypeName<T>());
+template <class T> inline constexpr std::string_view UnqualifiedTypeName = StripQualifiers(RawTypeName<T>());
 
 } // namespace detail
 
 /// The unqualified name of T, fixed at compile time: "PlayerComponent" for `::PlayerComponent` and for
 /// `game::PlayerComponent`. The view points at static storage and stays valid for the program's life.
-template <class T>
-constexpr std::string_view TypeName() {
+template <class T> constexpr std::string_view TypeName() {
     return detail::UnqualifiedTypeName<T>;
 }
 

@@ -97,7 +97,8 @@ void World::ThrowNotAlive(std::string_view call, std::string_view typeName, Enti
     throw std::logic_error(message.str());
 }
 
-void World::ForEachComponentType(const std::function<void(std::string_view name, size_t count)>& visit) const {
+void World::ForEachComponentType(
+    const std::function<void(std::string_view name, size_t count)>& visit) const {
     for (const PoolBase* pool : _poolOrder) {
         visit(pool->Name(), pool->Size());
     }

@@ -17,8 +17,7 @@
 
 namespace engine::ecs {
 
-template <class IncList, class ExcList>
-class Filter;
+template <class IncList, class ExcList> class Filter;
 
 /// Entities, their components and the filters over them.
 ///
@@ -53,8 +52,7 @@ public:
     /// `e` has none. Adding updates filter membership at once. The reference stays valid until T is
     /// removed from `e` or `e` is destroyed (see Pool).
     /// Throws std::logic_error if `e` is null, destroyed or stale.
-    template <class T>
-    T& Get(Entity e) {
+    template <class T> T& Get(Entity e) {
         Pool<T>& pool = GetPool<T>();
         if (T* component = pool.TryGet(e)) {
             return *component;
@@ -63,27 +61,23 @@ public:
     }
 
     /// The component T of `e`, or nullptr if it has none or `e` is not alive. Never adds.
-    template <class T>
-    T* TryGet(Entity e) noexcept {
+    template <class T> T* TryGet(Entity e) noexcept {
         Pool<T>* pool = FindPool<T>();
         return pool != nullptr ? pool->TryGet(e) : nullptr;
     }
-    template <class T>
-    const T* TryGet(Entity e) const noexcept {
+    template <class T> const T* TryGet(Entity e) const noexcept {
         return const_cast<World*>(this)->TryGet<T>(e);
     }
 
     /// False for entities without T and for dead or stale handles.
-    template <class T>
-    bool Has(Entity e) const noexcept {
+    template <class T> bool Has(Entity e) const noexcept {
         const Pool<T>* pool = FindPool<T>();
         return pool != nullptr && pool->Has(e);
     }
 
     /// Removes T from `e` (filters updated); removing the last component destroys `e`. No-op if `e` has
     /// no T or is not alive.
-    template <class T>
-    void Del(Entity e) {
+    template <class T> void Del(Entity e) {
         Pool<T>* pool = FindPool<T>();
         if (pool == nullptr || !pool->Has(e)) {
             return;
@@ -115,16 +109,14 @@ public:
     /// The shared filter for this include/exclude set, created on first use (filled from the current
     /// state) and kept up to date from then on. Same set, same filter: `Inc<A, B>` and `Inc<B, A>` share
     /// one membership list. Defined in Filter.h.
-    template <class IncList, class ExcList = Exc<>>
-    Filter<IncList, ExcList>& GetFilter();
+    template <class IncList, class ExcList = Exc<>> Filter<IncList, ExcList>& GetFilter();
 
     /// The shared membership list for these pools (order and duplicates do not matter).
     /// Throws std::logic_error if `include` is empty or a type is both included and excluded.
     EntityFilter& GetEntityFilter(std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
 
     /// The storage of T, created on first use. Pools live as long as the world.
-    template <class T>
-    Pool<T>& GetPool() {
+    template <class T> Pool<T>& GetPool() {
         const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
         if (index < _pools.size() && _pools[index] != nullptr) {
             return static_cast<Pool<T>&>(*_pools[index]);
@@ -134,14 +126,14 @@ public:
 
     /// The live entity at `index`, or null.
     Entity LiveEntityAt(uint32_t index) const noexcept {
-        return index < _slots.size() && _slots[index].Alive ? Entity{index, _slots[index].Generation} : Entity{};
+        return index < _slots.size() && _slots[index].Alive ? Entity{index, _slots[index].Generation}
+                                                            : Entity{};
     }
 
 private:
     struct ComponentFamily;
     struct FilterFamily;
-    template <class IncList, class ExcList>
-    friend class Filter;
+    template <class IncList, class ExcList> friend class Filter;
 
     struct Slot {
         uint32_t Generation = 1;
@@ -149,14 +141,12 @@ private:
         bool Alive = false;
     };
 
-    template <class T>
-    Pool<T>* FindPool() const noexcept {
+    template <class T> Pool<T>* FindPool() const noexcept {
         const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
         return index < _pools.size() ? static_cast<Pool<T>*>(_pools[index].get()) : nullptr;
     }
 
-    template <class T>
-    Pool<T>& CreatePool(uint32_t index) {
+    template <class T> Pool<T>& CreatePool(uint32_t index) {
         if (index >= _pools.size()) {
             _pools.resize(static_cast<size_t>(index) + 1);
         }
@@ -166,8 +156,7 @@ private:
         return static_cast<Pool<T>&>(*_pools[index]);
     }
 
-    template <class T>
-    T& Add(Pool<T>& pool, Entity e) {
+    template <class T> T& Add(Pool<T>& pool, Entity e) {
         if (!IsAlive(e)) {
             ThrowNotAlive("Get", TypeName<T>(), e);
         }

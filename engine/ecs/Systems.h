@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/ecs/ISystem.h"
+#include "engine/ecs/Injector.h"
+#include "engine/ecs/OneFrameSystem.h"
+#include "engine/ecs/SystemTiming.h"
+#include "engine/ecs/TypeName.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace engine::ecs {
+
+class World;
+
+/// An ordered pipeline of systems on one world.
+///
+/// Build it (Add, OneFrame, Inject), then Init once, Run once per frame or step, and Destroy at the
+/// end. Init binds every system first (its Filter fields, then ISystem::Inject with the world and the
+/// offered objects), then runs PreInit of every system in order, then Init of every system in order.
+/// Destroy runs Destroy of every system in reverse order, then PostDestroy in reverse order.
+///
+/// Run calls every system's Run in order. An exception from a system ends the run there: the filters
+/// it was iterating are unlocked and their queued changes applied as the exception leaves the loop,
+/// and the exception reaches the caller of Run. The next Run starts with the first system again.
+///
+/// Each Run is timed per system (steady_clock) unless profiling is switched off.
+class Systems {
+public:
+    explicit Systems(World& world) : _world(world) {}
+    Systems(const Systems&) = delete;
+    Systems& operator=(const Systems&) = delete;
+    /// Does not run the Destroy phases; call Destroy for that.
+    ~Systems();
+
+    /// Appends a system built from `args` and returns it. Throws std::logic_error after Init.
+    template <class S, class... A> S& Add(A&&... args) {
+        static_assert(std::is_base_of_v<ISystem, S>, "systems derive from engine::ecs::ISystem");
+        auto system = std::make_unique<S>(std::forward<A>(args)...);
+        S& added = *system;
+        Append(std::move(system), std::string(TypeName<S>()));
+        return added;
+    }
+
+    /// Appends an owned system, named after its dynamic type. Throws std::invalid_argument for null
+    /// and std::logic_error after Init.
+    ISystem& Add(std::unique_ptr<ISystem> system);
+
+    /// Appends the removal system of the one-frame type T, named "OneFrame<T>".
+    template <class T> Systems& OneFrame() {
+        Append(std::make_unique<OneFrameSystem<T>>(), "OneFrame<" + std::string(TypeName<T>()) + ">");
+        return *this;
+    }
+
+    /// Offers `object` to every system's Inject (see Injector::Fill). Offering a second object of the
+    /// same type replaces the first. Throws std::logic_error after Init.
+    template <class T> Systems& Inject(T& object) {
+        Offer(Injector::TypeOf<T>(), const_cast<std::remove_cv_t<T>*>(&object));
+        return *this;
+    }
+
+    /// Throws std::logic_error if called twice or after Destroy. Exceptions of the phases propagate.
+    void Init();
+    /// Throws std::logic_error before Init and after Destroy. Exceptions of systems propagate.
+    void Run();
+    /// Runs the Destroy and PostDestroy phases once (nothing if Init never ran); later calls do nothing.
+    void Destroy();
+
+    size_t size() const noexcept { return _systems.size(); }
+    /// Throws std::out_of_range for a bad index.
+    ISystem& At(size_t index) const;
+    World& GetWorld() const noexcept { return _world; }
+
+    /// Name, last and average Run time per system, in pipeline order.
+    const std::vector<SystemTiming>& Timings() const noexcept { return _timings; }
+    void SetProfiling(bool enabled) noexcept { _profiling = enabled; }
+    bool IsProfiling() const noexcept { return _profiling; }
+    void ResetTimings() noexcept;
+
+private:
+    enum class Stage { Building, Running, Destroyed };
+
+    void Append(std::unique_ptr<ISystem> system, std::string name);
+    void Offer(uint32_t type, void* object);
+    void RequireBuilding(std::string_view call) const;
+
+    World& _world;
+    std::vector<std::unique_ptr<ISystem>> _systems;
+    std::vector<SystemTiming> _timings;
+    std::vector<Injector::Offer> _offers;
+    Stage _stage = Stage::Building;
+    bool _profiling = true;
+};
+
+} // namespace engine::ecs
