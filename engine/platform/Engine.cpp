@@ -18,6 +18,7 @@ Engine::Engine(std::filesystem::path assetsRoot) : _assets(std::move(assetsRoot)
     CurrentEngine() = this;
     Time::SetCurrent(&_clock);
     routine::Scheduler::SetCurrent(&_routines);
+    _scenes.ReadBuildList();
 }
 
 Engine::~Engine() {

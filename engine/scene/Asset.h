@@ -15,6 +15,10 @@ public:
     /// Path relative to the assets folder, e.g. "data/StaticData.json".
     const std::string& AssetPath() const { return _path; }
 
+    /// Called once its fields are read; throw FieldError to reject the asset (the message becomes
+    /// the load error's reason).
+    virtual void Validate() const {}
+
     /// The reflected type the asset was loaded as (null for templates).
     const TypeInfo* GetTypeInfo() const { return _type; }
 

@@ -98,6 +98,11 @@ Asset& AssetDatabase::Load(std::string_view requested) {
             }
         }
         asset->_type = type;
+        try {
+            asset->Validate();
+        } catch (const FieldError& e) {
+            throw LoadError(file, "", e.what());
+        }
     }
     asset->_path = path;
     Asset& stored = *asset;

@@ -198,7 +198,7 @@ bool SceneManager::LoadScene(std::string_view name) {
         Log::Write("Scene '" + std::string(name) + "' is not in the build list");
         return false;
     }
-    _pendingLoad = std::string(name);
+    _pendingLoad = (_assets.Root() / "scenes" / (std::string(name) + ".json")).string();
     return true;
 }
 
@@ -208,8 +208,43 @@ bool SceneManager::LoadScene(int buildIndex) {
                    std::to_string(_buildScenes.size()) + " scenes)");
         return false;
     }
-    _pendingLoad = _buildScenes[buildIndex];
+    _pendingLoad = (_assets.Root() / "scenes" / (_buildScenes[buildIndex] + ".json")).string();
     return true;
+}
+
+bool SceneManager::ReloadActiveScene() {
+    if (_activeFile.empty()) {
+        Log::Write("No scene is loaded, so none can be reloaded");
+        return false;
+    }
+    _pendingLoad = _activeFile;
+    return true;
+}
+
+bool SceneManager::ReadBuildList() {
+    const std::string path = "scenes/build.json";
+    if (!std::filesystem::exists(_assets.Root() / path)) {
+        return false;
+    }
+    try {
+        const nlohmann::json list = _assets.ReadJson(path);
+        if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) {
+            throw LoadError((_assets.Root() / path).string(), "/scenes", "expected an array of scene names");
+        }
+        std::vector<std::string> names;
+        for (size_t i = 0; i < list["scenes"].size(); ++i) {
+            const nlohmann::json& name = list["scenes"][i];
+            if (!name.is_string()) {
+                throw LoadError((_assets.Root() / path).string(), "/scenes/" + std::to_string(i), "a scene name is a string");
+            }
+            names.push_back(name.get<std::string>());
+        }
+        _buildScenes = std::move(names);
+        return true;
+    } catch (const LoadError& e) {
+        Log::Write(e.what());
+        return false;
+    }
 }
 
 int SceneManager::ActiveSceneIndex() const {
@@ -243,6 +278,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
     UnloadScene();
     _activeSceneId = _nextSceneId++;
     _activeName = std::filesystem::path(file).stem().string();
+    _activeFile = file;
     SceneLoader loader(*this, display);
     try {
         if (!document.is_object() || !document.contains("objects")) {
@@ -313,9 +349,9 @@ void SceneManager::ForEachComponent(const std::function<void(Component&)>& hook)
 
 void SceneManager::EndOfFrame() {
     if (_pendingLoad) {
-        const std::string name = *_pendingLoad;
+        const std::string file = *_pendingLoad;
         _pendingLoad.reset();
-        LoadSceneNow(name); // unloads, which frees this frame's dead too
+        LoadSceneFile(file); // unloads, which frees this frame's dead too
         return;
     }
     std::erase_if(_components, [](const Component* c) { return c->_destroyed; });

@@ -67,6 +67,11 @@ public:
     bool LoadSceneNow(std::string_view name);
     /// Loads a scene file from any path at once (tests, the simulator).
     bool LoadSceneFile(const std::string& file);
+    /// Requests the loaded scene again (by its file), applied at the end of the frame.
+    bool ReloadActiveScene();
+    /// Reads the build list from scenes/build.json ({"scenes": [names...]}); logs and keeps the
+    /// current list when the file is malformed. Returns whether a list was read.
+    bool ReadBuildList();
     const std::string& ActiveSceneName() const { return _activeName; }
     int ActiveSceneIndex() const;
     bool HasPendingLoad() const { return _pendingLoad.has_value(); }
@@ -111,8 +116,9 @@ private:
     int _batchDepth = 0;
     bool _componentsDirty = false;
     std::vector<std::string> _buildScenes;
-    std::optional<std::string> _pendingLoad;
+    std::optional<std::string> _pendingLoad; // a scene file path
     std::string _activeName;
+    std::string _activeFile;
     int _activeSceneId = 0;
     int _nextSceneId = 1;
 };

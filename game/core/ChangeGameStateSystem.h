@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/ChangeGameStateEvent.h"
+
+/// The only writer of the game state: applies every request in filter order (the last one wins)
+/// and destroys the request's entity. A state outside the enumeration ends the run with an
+/// out-of-range error.
+class ChangeGameStateSystem : public Injects {
+public:
+    void Run() override;
+
+private:
+    engine::ecs::Filter<engine::ecs::Inc<ChangeGameStateEvent>> _filter{this};
+};

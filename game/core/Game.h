@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/ecs/Systems.h"
+#include "engine/ecs/World.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/Ref.h"
+
+#include <memory>
+
+class StaticData;
+class SceneData;
+class UI;
+struct RuntimeData;
+
+/// One per level scene: on scene start it builds the entity world and both pipelines (the 62
+/// game systems and the 22 one-frame removals per frame; PlayerTriggerSystem per physics step),
+/// fills the service registry and hands the shared data to every system. Its start runs before
+/// every other behaviour's, so scene objects find the world in the registry from their own start.
+class Game : public engine::scene::Component {
+public:
+    engine::scene::Ref<StaticData> _static;
+    engine::scene::Ref<SceneData> _scene;
+
+    /// The root UI in the registry if it is still alive; otherwise a new one from the template,
+    /// stored in the registry. nullptr when there is no template or it holds no UI.
+    static UI* GetOrSetUI(StaticData& data);
+
+    engine::ecs::World* GetWorld() const { return _world.get(); }
+    engine::ecs::Systems* GetSystems() const { return _systems.get(); }
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::scene::TypeBuilder<Game>& type);
+
+private:
+    std::shared_ptr<engine::ecs::World> _world;
+    std::unique_ptr<engine::ecs::Systems> _systems;
+    std::unique_ptr<engine::ecs::Systems> _fixedSystems;
+    std::shared_ptr<RuntimeData> _runtime;
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+/// One-frame: the coin counters redraw.
+struct MoneyUpdateEvent {
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+/// One-frame: reload the current level scene.
+struct RestartEvent {
+};

@@ -1,0 +1,3 @@
+#include "game/ui/AudioPlayer.h"
+
+ENGINE_REFLECT(AudioPlayer);

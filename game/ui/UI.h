@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/Ref.h"
+#include "game/util/IClientEventListener.h"
+
+/// The root of the game's screens. It survives scene loads when its template carries KeepAlive;
+/// Game finds it through the service registry or makes it from StaticData.UIPrefab.
+class UI : public engine::scene::Component, public IClientEventListener {
+public:
+    engine::scene::Ref<engine::scene::Object> ObjChestScreen;
+    engine::scene::Ref<engine::scene::Object> ObjSettingScreen;
+
+    /// Starts the full-screen transition.
+    void TransitionStart();
+    /// Bound to the restart buttons: transition, 0.6 s of game time, the advertisements, then a
+    /// RestartEvent. Cut off if this object is destroyed during the wait.
+    void RestartLevel();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnClientEventHandler(ClientEventType type, std::span<const std::any> param) override;
+
+    static void Reflect(engine::scene::TypeBuilder<UI>& type);
+
+private:
+    engine::routine::Routine Restart();
+};
