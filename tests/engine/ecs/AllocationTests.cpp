@@ -1,0 +1,121 @@
+#include "engine/ecs/Filter.h"
+#include "engine/ecs/Systems.h"
+#include "engine/ecs/World.h"
+#include "tests/engine/ecs/AllocationCounter.h"
+#include "tests/engine/ecs/TestComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::ecs::Entity;
+using engine::ecs::Exc;
+using engine::ecs::Filter;
+using engine::ecs::Inc;
+using engine::ecs::Injector;
+using engine::ecs::ISystem;
+using engine::ecs::Systems;
+using engine::ecs::World;
+using namespace ecs_test;
+
+class MoveSystem : public ISystem {
+public:
+    void Run() override {
+        for (Entity e : _movers) {
+            Position& position = _movers.Get<Position>(e);
+            const Velocity& velocity = _movers.Get<Velocity>(e);
+            position.X += velocity.X;
+            position.Y += velocity.Y;
+        }
+    }
+
+private:
+    Filter<Inc<Position, Velocity>, Exc<DeadFlag>> _movers{this};
+};
+
+// Raises events on entities of their own (with a non-trivial component beside) and on movers, and
+// toggles a flag on a tenth of the movers, every frame.
+class ChurnSystem : public ISystem {
+public:
+    explicit ChurnSystem(std::vector<Entity>& movers) : _movers(movers) {}
+
+    void Inject(const Injector& injector) override { _world = &injector.GetWorld(); }
+
+    void Run() override {
+        for (int i = 0; i < 100; ++i) {
+            const Entity e = _world->NewEntity();
+            _world->Get<LoseEvent>(e).Id = i;
+            _world->Get<Inventory>(e).Count = i;
+        }
+        for (size_t i = 0; i < _movers.size(); i += 50) {
+            _world->Get<LoseEvent>(_movers[i]);
+        }
+        _flagged = !_flagged;
+        for (size_t i = 0; i < _movers.size(); i += 10) {
+            if (_flagged) {
+                _world->Get<DeadFlag>(_movers[i]);
+            } else {
+                _world->Del<DeadFlag>(_movers[i]);
+            }
+        }
+    }
+
+private:
+    std::vector<Entity>& _movers;
+    World* _world = nullptr;
+    bool _flagged = false;
+};
+
+// Consumes the events: drops the Inventory of event entities, while iterating the events.
+class ConsumeSystem : public ISystem {
+public:
+    void Run() override {
+        for (Entity e : _events) {
+            _events.GetWorld().Del<Inventory>(e);
+        }
+    }
+
+private:
+    Filter<Inc<LoseEvent>, Exc<Velocity>> _events{this};
+};
+
+TEST(EcsAllocations, SteadyStateFramesDoNotAllocate) {
+    ASSERT_TRUE(AllocationCounter::IsInstalled()) << "another global operator new replaced the counting one";
+    World world;
+    std::vector<Entity> movers;
+    for (int i = 0; i < 2000; ++i) {
+        const Entity e = world.NewEntity();
+        world.Get<Position>(e);
+        world.Get<Velocity>(e).X = 1;
+        movers.push_back(e);
+    }
+    Systems systems(world);
+    systems.Add<MoveSystem>();
+    systems.Add<ChurnSystem>(movers);
+    systems.Add<ConsumeSystem>();
+    systems.OneFrame<LoseEvent>();
+    systems.Init();
+
+    // Let pools, filters and free lists reach their working size.
+    for (int frame = 0; frame < 10; ++frame) {
+        systems.Run();
+    }
+    AllocationCounter counter;
+    for (int frame = 0; frame < 100; ++frame) {
+        systems.Run();
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(world.CountOf("LoseEvent"), 0u);
+    EXPECT_EQ(world.EntityCount(), movers.size()) << "the event entities were destroyed with their events";
+}
+
+TEST(EcsAllocations, CounterCountsEachAllocationWhileItLives) {
+    AllocationCounter counter;
+    void* memory = ::operator new(32);
+    ::operator delete(memory);
+    EXPECT_EQ(counter.Count(), 1u);
+}
+
+} // namespace
