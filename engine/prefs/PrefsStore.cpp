@@ -190,6 +190,12 @@ bool SyncPath(const std::string& path, int flags) {
     return ok;
 }
 
+// Errors that come from permissions rather than from the file's content.
+bool IsAccessError(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 // A busy database is another process holding it, not a damaged disk.
 bool IsBusy(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
@@ -329,11 +335,15 @@ bool PrefsStore::Open(const std::string& path) {
         return false;
     }
     sqlite3_busy_timeout(file, 2000);
-    const bool readOnly = writeProtected || sqlite3_db_readonly(file, "main") == 1;
+    bool readOnly = writeProtected || sqlite3_db_readonly(file, "main") == 1;
 
     Inspection inspection = Inspect(file);
-    if (readOnly && inspection.layout == Layout::Unreadable &&
-        (inspection.errorCode & 0xFF) == SQLITE_CANTOPEN) {
+    bool folderReadOnly = false;
+    if (inspection.layout == Layout::Unreadable && IsAccessError(inspection.errorCode)) {
+        // A WAL file needs its index file beside it; in a folder we may not write, only an
+        // immutable reader can still see the values.
+        folderReadOnly = !readOnly;
+        readOnly = true;
         sqlite3_close_v2(file);
         file = nullptr;
         if (sqlite3_open_v2(ImmutableUri(path).c_str(), &file, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -364,7 +374,8 @@ bool PrefsStore::Open(const std::string& path) {
         break;
     }
     if (readOnly) {
-        return fail("the file is read-only", inspection.layout == Layout::Ours);
+        return fail(folderReadOnly ? "its folder is read-only" : "the file is read-only",
+                    inspection.layout == Layout::Ours);
     }
 
     std::string journal;

@@ -22,6 +22,28 @@ std::string ListenerName(const IClientEventListener& listener) {
 
 } // namespace
 
+// Marks an event as being dispatched; the last scope to end closes the gaps left by listeners that
+// unregistered meanwhile (also when a handler throws).
+class EventManager::DispatchScope {
+public:
+    DispatchScope(EventManager& events, ClientEventType type) : _events(events), _type(type) {
+        ++_events._listeners.find(_type)->second.dispatching;
+    }
+    ~DispatchScope() {
+        Listeners& entry = _events._listeners.find(_type)->second;
+        if (--entry.dispatching == 0 && entry.hasGaps) {
+            std::erase(entry.list, nullptr);
+            entry.hasGaps = false;
+        }
+    }
+    DispatchScope(const DispatchScope&) = delete;
+    DispatchScope& operator=(const DispatchScope&) = delete;
+
+private:
+    EventManager& _events;
+    ClientEventType _type;
+};
+
 void EventManager::RegisterClientEventListener(ClientEventType type, IClientEventListener* listener) {
     if (listener == nullptr) {
         engine::Log::Write("EventManager: ignored a null listener for Client Event(" +
@@ -30,10 +52,10 @@ void EventManager::RegisterClientEventListener(ClientEventType type, IClientEven
     }
     auto entry = _listeners.find(type);
     if (entry == _listeners.end()) {
-        _listeners.emplace(type, std::vector<IClientEventListener*>{listener});
+        _listeners.emplace(type, Listeners{{listener}});
         return;
     }
-    std::vector<IClientEventListener*>& list = entry->second;
+    std::vector<IClientEventListener*>& list = entry->second.list;
     if (std::find(list.begin(), list.end(), listener) != list.end()) {
         engine::Log::Write("The listener(" + ListenerName(*listener) +
                            ") has been registered for Client Event(" + std::string(ToString(type)) + ").");
@@ -44,13 +66,19 @@ void EventManager::RegisterClientEventListener(ClientEventType type, IClientEven
 
 void EventManager::UnRegisterClientEventListener(ClientEventType type, IClientEventListener* listener) {
     auto entry = _listeners.find(type);
-    if (entry == _listeners.end()) {
+    if (entry == _listeners.end() || listener == nullptr) {
         return;
     }
-    std::vector<IClientEventListener*>& list = entry->second;
-    auto found = std::find(list.begin(), list.end(), listener);
-    if (found != list.end()) {
-        list.erase(found);
+    Listeners& listeners = entry->second;
+    auto found = std::find(listeners.list.begin(), listeners.list.end(), listener);
+    if (found == listeners.list.end()) {
+        return;
+    }
+    if (listeners.dispatching > 0) {
+        *found = nullptr;
+        listeners.hasGaps = true;
+    } else {
+        listeners.list.erase(found);
     }
 }
 
@@ -59,18 +87,24 @@ void EventManager::DispatchClientEvent(ClientEventType type, std::span<const std
     if (entry == _listeners.end()) {
         return;
     }
-    // Handlers may register, unregister or dispatch, which can move the map's nodes and the
-    // list's storage: look both up again before every call and go by index.
-    for (std::size_t i = entry->second.size(); i > 0; --i) {
+    DispatchScope scope(*this, type);
+    // Handlers may register, unregister or dispatch: look the list up again before every call and
+    // go by index. Unregistering only empties slots while this runs, so indices below stay put.
+    for (std::size_t i = entry->second.list.size(); i > 0; --i) {
         const std::size_t index = i - 1;
-        entry = _listeners.find(type);
-        if (index < entry->second.size()) {
-            entry->second[index]->OnClientEventHandler(type, param);
+        const std::vector<IClientEventListener*>& list = _listeners.find(type)->second.list;
+        if (index < list.size() && list[index] != nullptr) {
+            list[index]->OnClientEventHandler(type, param);
         }
     }
 }
 
 std::size_t EventManager::ListenerCount(ClientEventType type) const {
     auto entry = _listeners.find(type);
-    return entry == _listeners.end() ? 0 : entry->second.size();
+    if (entry == _listeners.end()) {
+        return 0;
+    }
+    const auto& list = entry->second.list;
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [](auto* l) { return l != nullptr; }));
 }

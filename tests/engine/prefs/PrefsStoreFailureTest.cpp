@@ -13,6 +13,8 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using engine::prefs::PrefsStore;
@@ -128,7 +130,7 @@ void MakeDamaged(const std::string& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PrefsStoreUnusableFile,
+    PrefsStore, PrefsStoreUnusableFile,
     ::testing::Values(
         UnusableFileCase{"ReadOnlyFile", MakeReadOnly, "read-only", OldValues::Kept},
         UnusableFileCase{
@@ -196,6 +198,39 @@ TEST(PrefsStoreFailure, AReadOnlyFileKeepsItsValuesForTheNextSession) {
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("coins"), 120);
     EXPECT_EQ(store.GetString("skin"), "red");
+}
+
+// Runs in a forked child that is not root (root may write anywhere), so the folder's permissions
+// really stop SQLite from creating its journal next to the file.
+TEST(PrefsStoreDeathTest, AFileInAReadOnlyFolderStillReadsItsValues) {
+    TempFolder folder;
+    const std::string path = folder.File("prefs.db");
+    WriteGoodFile(path);
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.Path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    }
+
+    const auto child = [&] {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+            std::_Exit(10);
+        }
+        if (::chmod(folder.Path().c_str(), 0555) != 0) {
+            std::_Exit(11);
+        }
+        engine::LogCapture log;
+        PrefsStore store;
+        const bool opened = store.Open(path);
+        const bool ok = !opened && store.GetInt("coins") == 120 && store.GetString("skin") == "red" &&
+                        !store.SetInt("coins", 1) && store.GetInt("coins") == 1 && log.Lines().size() == 1 &&
+                        log.Lines()[0].find("folder is read-only") != std::string::npos;
+        for (const std::string& line : log.Lines()) {
+            std::fprintf(stderr, "log: %s\n", line.c_str());
+        }
+        std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 // Runs in a forked child: a file size limit makes the disk refuse a large write part way.

@@ -123,6 +123,26 @@ TEST_F(EventManagerTest, TheNewestListenerUnregisteringItselfDoesNotSkipTheRest)
     EXPECT_EQ(_calls, (Calls{"B:ShowTip", "A:ShowTip"}));
 }
 
+TEST_F(EventManagerTest, AHandlerThatUnregistersOthersSkipsThemAndCallsNobodyTwice) {
+    EventBusRecorder d{"D", _calls};
+    for (EventBusRecorder* listener : {&_a, &_b, &_c, &d}) {
+        _events.RegisterClientEventListener(ClientEventType::ShowChestScreen, listener);
+    }
+    // C leaves with one listener already called (D) and one still to come (A).
+    _c.OnCall = [this, &d](ClientEventType type) {
+        _events.UnRegisterClientEventListener(type, &d);
+        _events.UnRegisterClientEventListener(type, &_a);
+    };
+    _events.DispatchClientEvent(ClientEventType::ShowChestScreen);
+    EXPECT_EQ(_calls, (Calls{"D:ShowChestScreen", "C:ShowChestScreen", "B:ShowChestScreen"}));
+    EXPECT_EQ(_events.ListenerCount(ClientEventType::ShowChestScreen), 2u);
+
+    _calls.clear();
+    _c.OnCall = nullptr;
+    _events.DispatchClientEvent(ClientEventType::ShowChestScreen);
+    EXPECT_EQ(_calls, (Calls{"C:ShowChestScreen", "B:ShowChestScreen"}));
+}
+
 TEST_F(EventManagerTest, AListenerRegisteredDuringDispatchWaitsForTheNextOne) {
     _events.RegisterClientEventListener(ClientEventType::GameStart, &_a);
     _events.RegisterClientEventListener(ClientEventType::GameStart, &_b);
@@ -185,7 +205,7 @@ TEST(EventManagerInstance, IsTheSameObjectOnEveryCall) {
     EXPECT_EQ(&first, &EventManager::Instance());
 }
 
-TEST(ClientEventTypeNames, FollowTheEnumValuesInOrder) {
+TEST(EventManagerEventTypes, NamesFollowTheEnumValuesInOrder) {
     const char* const names[] = {
         "OpenBigNative",
         "OpenBanner",
