@@ -108,6 +108,16 @@ void Systems::Run() {
                                    : "ecs::Systems::Run: the pipeline has been destroyed");
     }
     const size_t count = _systems.size();
+    if (_observer) {
+        for (size_t i = 0; i < count; ++i) {
+            {
+                const ScopedTimer timer(_timings[i]);
+                _systems[i]->Run();
+            }
+            _observer(i);
+        }
+        return;
+    }
     if (_profiling) {
         for (size_t i = 0; i < count; ++i) {
             const ScopedTimer timer(_timings[i]);

@@ -7,6 +7,7 @@
 #include "engine/ecs/TypeName.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,11 @@ public:
     /// Name, last and average Run time per system, in pipeline order.
     const std::vector<SystemTiming>& Timings() const noexcept { return _timings; }
     void SetProfiling(bool enabled) noexcept { _profiling = enabled; }
+
+    /// Called after each system's Run with its index (tools that sample the world between systems,
+    /// e.g. the simulator). Empty to remove.
+    using Observer = std::function<void(size_t index)>;
+    void SetObserver(Observer observer) { _observer = std::move(observer); }
     bool IsProfiling() const noexcept { return _profiling; }
     void ResetTimings() noexcept;
 
@@ -95,6 +101,7 @@ private:
     std::vector<Injector::Offer> _offers;
     Stage _stage = Stage::Building;
     bool _profiling = true;
+    Observer _observer;
 };
 
 } // namespace engine::ecs

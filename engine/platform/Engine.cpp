@@ -1,5 +1,7 @@
 #include "engine/platform/Engine.h"
 
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -62,6 +64,7 @@ void Engine::Tick(float realDelta) {
         module->OnRender();
     }
     _scenes.EndOfFrame();
+    input::Input::EndFrame();
 }
 
 void Engine::SetPaused(bool paused) { _scenes.SendApplicationPause(paused); }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "apps/gravitygun-sim/Scenario.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Engine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::ecs {
+class Systems;
+}
+
+namespace sim {
+
+/// The headless runner: the engine's own frame loop at a fixed frame time, driven by a scenario's
+/// steps, read through addresses (docs/scenarios.md) and checked against its expectations.
+class Simulator {
+public:
+    struct Options {
+        std::filesystem::path Assets = "assets";
+        bool Trace = false;    // print log lines, state changes and watches per frame
+        std::ostream* Out = nullptr; // where the trace and the verdict go (stdout by default)
+    };
+
+    explicit Simulator(Options options);
+    ~Simulator();
+
+    /// Runs the whole scenario. Returns 0 when every expectation held; otherwise reports the first
+    /// failed one and returns 1 (2 when the scenario itself could not run).
+    int Run(const Scenario& scenario);
+
+    /// What an address reads now: a field, an active flag, a position, a layer, a preference, the
+    /// game state, a component count... Returns nullopt and sets `error` for a bad address.
+    std::optional<nlohmann::json> Read(const nlohmann::json& address, std::string& error);
+    /// Applies one scripted step. Returns false and sets `error` when it cannot be applied.
+    bool Apply(const nlohmann::json& step, std::string& error);
+
+    engine::Engine& GetEngine() { return *_engine; }
+    int Frame() const { return _frame; }
+    /// One frame; log lines written during it are kept until the next one.
+    void Tick(float frameTime);
+    const std::vector<std::string>& FrameLog() const { return _frameLog; }
+
+private:
+    struct SystemSample {
+        std::string System;
+        std::string Component; // empty: the game state
+        nlohmann::json Value;
+    };
+
+    bool Check(const Scenario::Entry& entry, std::string& message);
+    void WatchPipeline();
+    engine::scene::Component* FindComponent(const nlohmann::json& address, std::string& error);
+    std::ostream& Out();
+
+    Options _options;
+    std::unique_ptr<engine::Engine> _engine;
+    std::vector<std::string> _frameLog;
+    std::vector<std::string> _pending;
+    int _logSink = 0;
+    int _frame = 0;
+    engine::ecs::Systems* _observed = nullptr;
+    std::vector<SystemSample> _samples;      // what expectations of this frame sample per system
+    std::vector<SystemSample> _frameSamples; // values taken during the last frame
+};
+
+} // namespace sim
