@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+
+#include <glm/vec3.hpp>
+
+class EnemyStats;
+
+/// An enemy's melee blow from Position; MeleeAttackToPlayerSystem removes it, and with it the entity.
+struct AttackToPlayerEvent {
+    glm::vec3 Position{0.0f};
+    engine::scene::Ref<::EnemyStats> EnemyStats;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+
+class Coin;
+
+/// A coin's behaviour; the only component of the coin's entity, which the coin destroys when collected.
+struct CoinRef {
+    engine::scene::Ref<::Coin> Coin;
+};

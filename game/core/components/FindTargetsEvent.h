@@ -1,0 +1,8 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+/// One-frame, on the player: the finger is down; GravityPoint is where the gun's gravity point was.
+struct FindTargetsEvent {
+    glm::vec3 GravityPoint{0.0f};
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+/// One-frame: an enemy burnt in the win zone at Position.
+struct ImmolationEvent {
+    glm::vec3 Position{0.0f};
+};

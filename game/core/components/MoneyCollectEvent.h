@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+
+/// One-frame: money gained at Position: Value coins, 0 meaning one coin.
+struct MoneyCollectEvent {
+    glm::vec3 Position{0.0f};
+    int32_t Value = 0;
+};

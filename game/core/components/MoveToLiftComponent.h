@@ -1,0 +1,10 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+
+class Lift;
+
+/// The player touched the win zone of Lift; LiftToNextLeveltSystem removes it once it is on the lift.
+struct MoveToLiftComponent {
+    engine::scene::Ref<::Lift> Lift;
+};

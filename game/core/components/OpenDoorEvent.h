@@ -1,0 +1,8 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+/// One-frame: a door or chest opened (or the boss door unlocked); the effect plays at Position.
+struct OpenDoorEvent {
+    glm::vec3 Position{0.0f};
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+/// One-frame: the player takes one hit.
+struct PlayerDamageEvent {};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+
+namespace engine::scene {
+class Object;
+} // namespace engine::scene
+
+/// Marks a character that turns to face its direction; nothing sets or reads GameObject.
+struct RotateComponent {
+    engine::scene::Ref<engine::scene::Object> GameObject;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/scene/Ref.h"
+#include "game/gravitygun/SelectedTarget.h"
+
+#include <vector>
+
+namespace engine::physics {
+class Collider;
+class Rigidbody;
+} // namespace engine::physics
+
+/// What the gun has grabbed, in discovery order (Collider, Rigidbody unused); ShootSystem removes it.
+struct SelectedTargetComponent {
+    engine::scene::Ref<engine::physics::Collider> Collider;
+    engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
+    std::vector<SelectedTarget> SelectedTargets;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <glm/vec3.hpp>
+
+/// One-frame, on the player: the finger was lifted. Direction stays zero; nothing reads it.
+struct ShootEvent {
+    glm::vec3 Direction{0.0f};
+};
