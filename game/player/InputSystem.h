@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/DeadFlag.h"
+#include "game/core/components/InputComponent.h"
+#include "game/core/components/PlayerComponent.h"
+
+/// While playing: a FindTargetsEvent on the player each frame the pointer is held, a ShootEvent on release.
+class InputSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, InputComponent>, engine::ecs::Exc<DeadFlag>>
+        _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/AttackToPlayerEvent.h"
+
+/// Turns an enemy's melee blow into a hit when the player is still within the enemy's reach.
+class MeleeAttackToPlayerSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<AttackToPlayerEvent>> _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/PlayerDamageEvent.h"
+
+/// Takes one health point per hit and marks the player dead at zero.
+class PlayerDamageSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerDamageEvent>> _filter{this};
+};

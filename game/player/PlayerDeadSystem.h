@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/DeadFlag.h"
+#include "game/core/components/EnemyComponent.h"
+#include "game/core/components/PlayerComponent.h"
+
+/// While playing, loses the level once the player has been dead long enough; limp body, blinded enemies.
+class PlayerDeadSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, DeadFlag>> _deadPlayerFilter{this};
+    engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>> _enemyFilter{this};
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/ExplosionEvent.h"
+#include "game/core/components/PlayerComponent.h"
+
+/// Pushes the player away from a blast on the player's entity; blasts have entities of their own, so none.
+class PlayerExplosionForceSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, ExplosionEvent>> _filter{this};
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/PlayerComponent.h"
+
+/// Keeps the scene camera at its offset from the player until the level is won.
+/// PreInit: places the camera at the player's start before any entity exists.
+class SetCameraToPlayerSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/SwitchCameraEvent.h"
+
+/// Makes the requested virtual camera the live one.
+class SwitchCameraSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<SwitchCameraEvent>> _filter{this};
+};
