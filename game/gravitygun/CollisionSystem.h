@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/CollisionEvent.h"
+
+/// Plays the impact effect of every contact of the frame.
+class CollisionSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<CollisionEvent>> _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/PlayerComponent.h"
+
+/// Sums the held mass, caps it at the limit and raises OverloadFlag there.
+class GravityMassSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _filter{this};
+};

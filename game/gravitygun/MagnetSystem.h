@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/PlayerComponent.h"
+#include "game/core/components/SelectedTargetComponent.h"
+
+/// Hangs each newly selected object on a spring at the gravity point.
+class MagnetSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<SelectedTargetComponent, PlayerComponent>> _filter{this};
+};
