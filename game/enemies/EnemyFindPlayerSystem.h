@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/DeadFlag.h"
+#include "game/core/components/EnemyComponent.h"
+
+/// Alerts an enemy that sees or hears the player, giving it its target and attack timer.
+class EnemyFindPlayerSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>, engine::ecs::Exc<DeadFlag>> _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/EnemyComponent.h"
+
+/// Tints each enemy's view cone by whether it is alerted.
+class EnemyTriggerColorSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>> _filter{this};
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/DeadEvent.h"
+#include "game/core/components/EnemyComponent.h"
+
+/// Drops a dying enemy's weapon as a loose physics object.
+class EnemyWeaponDropedSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, DeadEvent>> _filter{this};
+};
