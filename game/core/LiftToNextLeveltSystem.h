@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/MoveToLiftComponent.h"
+#include "game/core/components/PlayerComponent.h"
+#include "game/core/components/WinFlag.h"
+
+/// Wins the level once the player reaches the lift, standing it on the platform when close enough.
+class LiftToNextLeveltSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, MoveToLiftComponent>, engine::ecs::Exc<WinFlag>>
+        _filter{this};
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/MoneyCollectEvent.h"
+
+/// Plays the pick-up effect where money was collected.
+class MoneyCollectFXSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<MoneyCollectEvent>> _filter{this};
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/OpenChestEvent.h"
+#include "game/core/components/TimeComponent.h"
+
+/// Throws an opened chest's coins out one at a time.
+class OpenChestSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<OpenChestEvent, TimeComponent>> _filter{this};
+};

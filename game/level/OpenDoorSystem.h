@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/ecs/Filter.h"
+#include "game/core/Injects.h"
+#include "game/core/components/OpenDoorEvent.h"
+
+/// Plays the opening effect of doors and chests.
+class OpenDoorSystem : public Injects {
+private:
+    engine::ecs::Filter<engine::ecs::Inc<OpenDoorEvent>> _filter{this};
+};
