@@ -21,11 +21,21 @@ Engine::Engine(std::filesystem::path assetsRoot) : _assets(std::move(assetsRoot)
     Time::SetCurrent(&_clock);
     routine::Scheduler::SetCurrent(&_routines);
     _scenes.ReadBuildList();
+    std::vector<EngineModule::Registration> registry = EngineModule::Registry();
+    std::stable_sort(registry.begin(), registry.end(), [](const auto& a, const auto& b) { return a.Order < b.Order; });
+    for (const auto& registration : registry) {
+        auto& [type, module] = _owned.emplace_back(registration.Type, registration.Make(*this));
+        _modules.push_back(module.get());
+    }
 }
 
 Engine::~Engine() {
     // Behaviours' OnDestroy hooks may still read the clock or stop routines while scenes go.
     _scenes.DestroyAll();
+    _modules.clear();
+    while (!_owned.empty()) {
+        _owned.pop_back(); // reverse order of making
+    }
     routine::Scheduler::SetCurrent(nullptr);
     Time::SetCurrent(nullptr);
     CurrentEngine() = nullptr;

@@ -30,6 +30,18 @@ public:
     routine::Scheduler& Routines() { return _routines; }
     MainThreadQueue& Jobs() { return _jobs; }
 
+    /// The module of type T made at start-up, or nullptr when T is not a registered module.
+    template <class T>
+    T* GetModule() const {
+        for (const auto& [type, module] : _owned) {
+            if (type == typeid(T)) {
+                return static_cast<T*>(module.get());
+            }
+        }
+        return nullptr;
+    }
+    /// Plugs in a module owned elsewhere (tests, the window's renderer); it must outlive the engine
+    /// or be removed first.
     void AddModule(EngineModule& module) { _modules.push_back(&module); }
     void RemoveModule(EngineModule& module);
 
@@ -47,7 +59,8 @@ private:
     Clock _clock;
     routine::Scheduler _routines;
     MainThreadQueue _jobs;
-    std::vector<EngineModule*> _modules;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> _owned;
+    std::vector<EngineModule*> _modules; // hook order
 };
 
 } // namespace engine

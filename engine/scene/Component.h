@@ -51,6 +51,8 @@ public:
     virtual void OnDestroy() {}
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnTriggerEnter(const Collision&) {}
+    /// The object's layer changed (colliders refilter at once).
+    virtual void OnLayerChanged() {}
     /// The app lost (true) or regained (false) the foreground.
     virtual void OnApplicationPause(bool) {}
 

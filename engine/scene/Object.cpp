@@ -12,7 +12,18 @@ Object::Object(SceneManager& manager, std::string name) : Name(std::move(name)),
 
 Object::~Object() = default;
 
-void Object::SetLayer(int layer) { _layer = std::clamp(layer, 0, 31); }
+void Object::SetLayer(int layer) {
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == _layer) {
+        return;
+    }
+    _layer = clamped;
+    for (const auto& component : _components) {
+        if (!component->_destroyed && component->_awoken) {
+            component->OnLayerChanged();
+        }
+    }
+}
 
 bool Object::ActiveInHierarchy() const {
     for (const Transform* t = &_transform; t; t = t->GetParent()) {

@@ -8,6 +8,46 @@
 
 namespace engine::scene {
 
+namespace detail {
+/// How many floats a field type is made of, for animation; 0 when it is not float-like.
+template <class V>
+struct FloatLayout {
+    static constexpr int Count = 0;
+};
+template <>
+struct FloatLayout<float> {
+    static constexpr int Count = 1;
+    static void Set(float& v, const float* f) { v = f[0]; }
+    static void Get(const float& v, float* f) { f[0] = v; }
+};
+template <>
+struct FloatLayout<bool> {
+    static constexpr int Count = 1;
+    static void Set(bool& v, const float* f) { v = f[0] > 0.5f; }
+    static void Get(const bool& v, float* f) { f[0] = v ? 1.0f : 0.0f; }
+};
+template <int N, class Vec>
+struct VecLayout {
+    static constexpr int Count = N;
+    static void Set(Vec& v, const float* f) {
+        for (int i = 0; i < N; ++i) {
+            v[i] = f[i];
+        }
+    }
+    static void Get(const Vec& v, float* f) {
+        for (int i = 0; i < N; ++i) {
+            f[i] = v[i];
+        }
+    }
+};
+template <>
+struct FloatLayout<glm::vec2> : VecLayout<2, glm::vec2> {};
+template <>
+struct FloatLayout<glm::vec3> : VecLayout<3, glm::vec3> {};
+template <>
+struct FloatLayout<glm::vec4> : VecLayout<4, glm::vec4> {};
+} // namespace detail
+
 /// Registers the fields and methods of T, named exactly as data files and bindings spell them.
 /// Each reflected type has `static void Reflect(TypeBuilder<T>&)` next to it and one
 /// `ENGINE_REFLECT(T)` line in its .cpp.
@@ -32,6 +72,15 @@ public:
                 FieldCodec<V>::Read(static_cast<T&>(self).*member, value, context);
             },
             [member](const Handled& self) { return FieldCodec<V>::Write(static_cast<const T&>(self).*member); }});
+        using Layout = detail::FloatLayout<V>;
+        if constexpr (Layout::Count > 0) {
+            FieldInfo& field = _info.Fields.back();
+            field.FloatCount = Layout::Count;
+            field.SetFloats = [member](Handled& self, const float* values) { Layout::Set(static_cast<T&>(self).*member, values); };
+            field.GetFloats = [member](const Handled& self, float* values) {
+                Layout::Get(static_cast<const T&>(self).*member, values);
+            };
+        }
         return *this;
     }
 

@@ -22,6 +22,11 @@ struct FieldInfo {
     std::string Name;
     std::function<void(Handled& self, const nlohmann::json& value, ReadContext& context)> Read;
     std::function<nlohmann::json(const Handled& self)> Write;
+    /// Fields made of floats (float, bool as 0/1, vec2/3/4 and colours) can also be read and
+    /// written as FloatCount floats without JSON: what animation clips and tweens drive.
+    int FloatCount = 0;
+    std::function<void(Handled& self, const float* values)> SetFloats;
+    std::function<void(const Handled& self, float* values)> GetFloats;
 };
 
 /// One reflected public method, taking no argument or one string.
