@@ -66,15 +66,14 @@ public:
 
     template <class V>
     TypeBuilder& Field(std::string name, V T::*member) {
-        _info.Fields.push_back(FieldInfo{
-            std::move(name),
-            [member](Handled& self, const nlohmann::json& value, ReadContext& context) {
-                FieldCodec<V>::Read(static_cast<T&>(self).*member, value, context);
-            },
-            [member](const Handled& self) { return FieldCodec<V>::Write(static_cast<const T&>(self).*member); }});
+        FieldInfo& field = _info.Fields.emplace_back();
+        field.Name = std::move(name);
+        field.Read = [member](Handled& self, const nlohmann::json& value, ReadContext& context) {
+            FieldCodec<V>::Read(static_cast<T&>(self).*member, value, context);
+        };
+        field.Write = [member](const Handled& self) { return FieldCodec<V>::Write(static_cast<const T&>(self).*member); };
         using Layout = detail::FloatLayout<V>;
         if constexpr (Layout::Count > 0) {
-            FieldInfo& field = _info.Fields.back();
             field.FloatCount = Layout::Count;
             field.SetFloats = [member](Handled& self, const float* values) { Layout::Set(static_cast<T&>(self).*member, values); };
             field.GetFloats = [member](const Handled& self, float* values) {
@@ -88,14 +87,16 @@ public:
     template <class V>
     TypeBuilder& Property(std::string name, V (T::*getter)() const, void (T::*setter)(V)) {
         using Value = std::remove_cvref_t<V>;
-        _info.Fields.push_back(FieldInfo{
-            std::move(name),
-            [setter](Handled& self, const nlohmann::json& value, ReadContext& context) {
-                Value parsed{};
-                FieldCodec<Value>::Read(parsed, value, context);
-                (static_cast<T&>(self).*setter)(parsed);
-            },
-            [getter](const Handled& self) { return FieldCodec<Value>::Write((static_cast<const T&>(self).*getter)()); }});
+        FieldInfo& field = _info.Fields.emplace_back();
+        field.Name = std::move(name);
+        field.Read = [setter](Handled& self, const nlohmann::json& value, ReadContext& context) {
+            Value parsed{};
+            FieldCodec<Value>::Read(parsed, value, context);
+            (static_cast<T&>(self).*setter)(parsed);
+        };
+        field.Write = [getter](const Handled& self) {
+            return FieldCodec<Value>::Write((static_cast<const T&>(self).*getter)());
+        };
         return *this;
     }
 
