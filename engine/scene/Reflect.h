@@ -97,6 +97,18 @@ public:
         field.Write = [getter](const Handled& self) {
             return FieldCodec<Value>::Write((static_cast<const T&>(self).*getter)());
         };
+        using Layout = detail::FloatLayout<Value>;
+        if constexpr (Layout::Count > 0) {
+            field.FloatCount = Layout::Count;
+            field.SetFloats = [setter](Handled& self, const float* values) {
+                Value value{};
+                Layout::Set(value, values);
+                (static_cast<T&>(self).*setter)(value);
+            };
+            field.GetFloats = [getter](const Handled& self, float* values) {
+                Layout::Get((static_cast<const T&>(self).*getter)(), values);
+            };
+        }
         return *this;
     }
 
