@@ -190,6 +190,15 @@ bool SyncPath(const std::string& path, int flags) {
     return ok;
 }
 
+// Closes a file we gave up on. SQLite would otherwise copy its journal into the main file on close;
+// leaving the journal means the file is not touched again (the next session recovers it).
+void CloseUntouched(sqlite3* db) {
+    if (db != nullptr) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    sqlite3_close_v2(db);
+}
+
 // Errors that come from permissions rather than from the file's content.
 bool IsAccessError(int rc) {
     const int primary = rc & 0xFF;
@@ -300,7 +309,7 @@ void PrefsStore::FallBackToMemory(const std::string& reason) {
     if (OpenMemory()) {
         CopyRowsFrom(file);
     }
-    sqlite3_close_v2(file);
+    CloseUntouched(file);
 }
 
 bool PrefsStore::Open(const std::string& path) {
@@ -357,7 +366,7 @@ bool PrefsStore::Open(const std::string& path) {
         if (keepRows) {
             CopyRowsFrom(file);
         }
-        sqlite3_close_v2(file);
+        CloseUntouched(file);
         return false;
     };
     const bool damaged = inspection.errorCode != SQLITE_OK;

@@ -30,7 +30,7 @@ public:
 
 class FailingInitGlobal : public GlobalObject<FailingInitGlobal> {
 public:
-    static inline int FailuresLeft = 1;
+    static inline int FailuresLeft = 0;
     void Init() override {
         if (FailuresLeft > 0) {
             --FailuresLeft;
@@ -72,6 +72,9 @@ TEST(GlobalObject, ReleaseDetachesTheObjectButTheManagerKeepsItAlive) {
 }
 
 TEST(GlobalObject, AThrowingInitLeavesNothingBehindAndTheNextCallRetries) {
+    // Start from a detached state, whatever ran before.
+    FailingInitGlobal::FailuresLeft = 0;
+    FailingInitGlobal::Instance().Release();
     const std::size_t retainedBefore = GlobalObjectManager::Count();
     FailingInitGlobal::FailuresLeft = 1;
     EXPECT_THROW(FailingInitGlobal::Instance(), std::runtime_error);
