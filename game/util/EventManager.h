@@ -27,9 +27,10 @@ public:
     /// Calls every listener of the event, the most recently registered first. The list is read
     /// afresh before each call, so a handler may unregister itself or others, or register new
     /// listeners: each listener registered when the dispatch began and still registered when its
-    /// turn comes is called exactly once, and listeners added during the dispatch wait for the next
-    /// one. A handler may dispatch further events (they run at once). An exception from a handler
-    /// propagates and the remaining listeners are not called. Does not allocate.
+    /// turn comes is called exactly once, and listeners added (or re-added) during the dispatch
+    /// wait for the next one. A handler may dispatch further events (they run at once). An
+    /// exception from a handler propagates and the remaining listeners are not called. Does not
+    /// allocate.
     void DispatchClientEvent(ClientEventType type, std::span<const std::any> param = {});
 
     /// Number of registrations for the event (0 when it has none).
