@@ -8,7 +8,8 @@
 namespace engine::ecs {
 
 EntityFilter::EntityFilter(const World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
-    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)) {
+    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)),
+      _stride(static_cast<uint32_t>(_include.size() + 1)) {
 }
 
 bool EntityFilter::Matches(Entity e) const noexcept {
@@ -28,51 +29,96 @@ bool EntityFilter::Matches(Entity e) const noexcept {
     return true;
 }
 
+void EntityFilter::FillRow(uint64_t* row, Entity e) const noexcept {
+    row[0] = Pack(e);
+    for (size_t column = 0; column < _include.size(); ++column) {
+        row[1 + column] = reinterpret_cast<uint64_t>(_include[column]->AddressAt(e.Index));
+    }
+}
+
 void EntityFilter::Append(Entity e) {
     if (e.Index >= _positions.size()) {
         _positions.resize(static_cast<size_t>(e.Index) + 1);
     }
-    _members.push_back(e);
-    _positions[e.Index] = static_cast<uint32_t>(_members.size());
+    _rows.resize(_rows.size() + _stride);
+    FillRow(Row(static_cast<uint32_t>(_count)), e);
+    ++_count;
+    _positions[e.Index] = static_cast<uint32_t>(_count);
 }
 
 void EntityFilter::RemoveAt(uint32_t position) noexcept {
-    const Entity removed = _members[position];
-    const Entity last = _members.back();
-    _members[position] = last;
-    _positions[last.Index] = position + 1;
-    _members.pop_back();
-    _positions[removed.Index] = 0;
+    const uint32_t last = static_cast<uint32_t>(_count - 1);
+    const uint32_t removed = Unpack(Row(position)[0]).Index;
+    if (position != last) {
+        std::copy_n(Row(last), _stride, Row(position));
+        _positions[Unpack(Row(position)[0]).Index] = position + 1;
+    }
+    _rows.resize(_rows.size() - _stride);
+    --_count;
+    _positions[removed] = 0;
 }
 
 void EntityFilter::Reconsider(Entity e) {
-    if (_lockCount != 0) {
-        _pending.push_back(e.Index);
-        return;
-    }
-    // Unlocked, the members are exactly the matching live entities, so the index alone tells
-    // membership.
+    // Unlocked, the rows are exactly the matching live entities, so the index alone tells membership.
     if ((e.Index >= _positions.size() || _positions[e.Index] == 0) && Matches(e)) {
         Append(e);
     }
 }
 
-void EntityFilter::Evict(Entity e) {
-    if (_lockCount != 0) {
-        _pending.push_back(e.Index);
-        return;
-    }
+void EntityFilter::Leave(Entity e) noexcept {
     if (e.Index < _positions.size() && _positions[e.Index] != 0) {
         RemoveAt(_positions[e.Index] - 1);
     }
 }
 
+void EntityFilter::OnIncludedAdded(Entity e, uint32_t column, void* component) {
+    if (_lockCount != 0) {
+        // Listed, lost this component earlier in the loop and got it back: follow its new address.
+        if (uint64_t* row = RowOf(e)) {
+            row[1 + column] = reinterpret_cast<uint64_t>(component);
+        }
+        _pending.push_back(e.Index);
+        return;
+    }
+    Reconsider(e);
+}
+
+void EntityFilter::OnIncludedRemoved(Entity e, uint32_t column) {
+    if (_lockCount != 0) {
+        // The row stays until the loop ends, but it must not point at freed (soon reused) storage.
+        if (uint64_t* row = RowOf(e)) {
+            row[1 + column] = 0;
+        }
+        _pending.push_back(e.Index);
+        return;
+    }
+    Leave(e);
+}
+
+void EntityFilter::OnExcludedAdded(Entity e) {
+    if (_lockCount != 0) {
+        _pending.push_back(e.Index);
+        return;
+    }
+    Leave(e);
+}
+
+void EntityFilter::OnExcludedRemoved(Entity e) {
+    if (_lockCount != 0) {
+        _pending.push_back(e.Index);
+        return;
+    }
+    Reconsider(e);
+}
+
 void EntityFilter::Recheck(uint32_t index) {
-    // While locked the member at this index may have died, and its index may even hold a newer entity.
+    // While locked the entity listed at this index may have died, and its index may even hold a newer
+    // entity.
     const Entity live = _world->LiveEntityAt(index);
     if (index < _positions.size() && _positions[index] != 0) {
         const uint32_t position = _positions[index] - 1;
-        if (_members[position] == live && Matches(live)) {
+        if (Unpack(Row(position)[0]) == live && Matches(live)) {
+            FillRow(Row(position), live);
             return;
         }
         RemoveAt(position);

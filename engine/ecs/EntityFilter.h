@@ -20,15 +20,19 @@ class World;
 /// queued instead of applied, so an iteration sees exactly the members it started with, in the same
 /// order: nothing appears, nothing vanishes. When the last iteration ends (also when it is left by an
 /// exception) the queued entities are re-examined against the world as it is then and join or leave.
-/// An entity destroyed during the iteration is still visited: `World::IsAlive` is false for it, its
-/// components are gone (`TryGet` gives nullptr) and get-or-add on it throws std::logic_error.
+/// An entity destroyed during the iteration is still visited: `World::IsAlive` is false for it and its
+/// components are gone (`TryGet` gives nullptr, Filter::Get and World::Get throw std::logic_error).
 ///
-/// Order: members are kept in a dense array; joining appends, leaving moves the last member into the
-/// gap.
+/// Storage: one row per member, [entity, address of each included component in Include() order], so
+/// that typed access during iteration reads the row instead of looking the entity up in every pool.
+/// Component addresses are stable (see Pool), and while the filter is locked a member's row follows
+/// the removal (address cleared) and re-adding (new address) of its included components. Joining
+/// appends a row; leaving moves the last row into the gap.
 class EntityFilter {
 public:
+    class RowIterator;
     class Iterator;
-    /// End marker of the locking iteration.
+    /// End marker of both iterations.
     struct Sentinel {};
     class Range;
 
@@ -36,12 +40,12 @@ public:
     EntityFilter(const EntityFilter&) = delete;
     EntityFilter& operator=(const EntityFilter&) = delete;
 
-    size_t Size() const noexcept { return _members.size(); }
-    bool Empty() const noexcept { return _members.empty(); }
-    /// True for a current member (a stale handle of a member's index gives false).
+    size_t Size() const noexcept { return _count; }
+    bool Empty() const noexcept { return _count == 0; }
+    /// True for a listed entity (a stale handle of a listed index gives false).
     bool Contains(Entity e) const noexcept {
         return e.Index < _positions.size() && _positions[e.Index] != 0 &&
-               _members[_positions[e.Index] - 1] == e;
+               Row(_positions[e.Index] - 1)[0] == Pack(e);
     }
 
     /// Pools of the included and excluded types, ordered by type index.
@@ -63,17 +67,54 @@ public:
     /// A range that holds the lock while it lives: `for (Entity e : filter.Iterate())`.
     Range Iterate();
 
+    /// The address in `column` of `e`'s row; nullptr if `e` is not listed (with this generation) or
+    /// lost that component while the filter was locked.
+    void* ComponentOf(Entity e, uint32_t column) const noexcept {
+        if (e.Index >= _positions.size()) {
+            return nullptr;
+        }
+        const uint32_t position = _positions[e.Index];
+        if (position == 0) {
+            return nullptr;
+        }
+        const uint64_t* row = Row(position - 1);
+        return row[0] == Pack(e) ? reinterpret_cast<void*>(row[1 + column]) : nullptr;
+    }
+
     // Called by the world after a component of a type this filter names was added or removed.
-    /// `e` may now match (an included type was added or an excluded one removed).
-    void Reconsider(Entity e);
-    /// `e` no longer matches (an included type was removed or an excluded one added).
-    void Evict(Entity e);
+    void OnIncludedAdded(Entity e, uint32_t column, void* component);
+    void OnIncludedRemoved(Entity e, uint32_t column);
+    void OnExcludedAdded(Entity e);
+    void OnExcludedRemoved(Entity e);
     /// Fills an empty filter from the world's current state; used once when the world creates it.
     void Populate();
 
 private:
+    static_assert(sizeof(void*) == sizeof(uint64_t), "rows keep addresses in 64-bit words");
+
+    static uint64_t Pack(Entity e) noexcept { return static_cast<uint64_t>(e.Generation) << 32 | e.Index; }
+    static Entity Unpack(uint64_t word) noexcept {
+        return {static_cast<uint32_t>(word), static_cast<uint32_t>(word >> 32)};
+    }
+
+    const uint64_t* Row(uint32_t position) const noexcept {
+        return _rows.data() + size_t{position} * _stride;
+    }
+    uint64_t* Row(uint32_t position) noexcept { return _rows.data() + size_t{position} * _stride; }
+    // The row of `e` if it is listed (with this generation), else nullptr.
+    uint64_t* RowOf(Entity e) noexcept {
+        if (e.Index >= _positions.size() || _positions[e.Index] == 0) {
+            return nullptr;
+        }
+        uint64_t* row = Row(_positions[e.Index] - 1);
+        return row[0] == Pack(e) ? row : nullptr;
+    }
+
     bool Matches(Entity e) const noexcept;
+    void Reconsider(Entity e);
+    void Leave(Entity e) noexcept;
     void Append(Entity e);
+    void FillRow(uint64_t* row, Entity e) const noexcept;
     void RemoveAt(uint32_t position) noexcept;
     void Recheck(uint32_t index);
     void ApplyPending() noexcept;
@@ -81,10 +122,37 @@ private:
     const World* _world;
     std::vector<PoolBase*> _include;
     std::vector<PoolBase*> _exclude;
-    std::vector<Entity> _members;
-    std::vector<uint32_t> _positions; // entity index -> position + 1, 0 = not a member
+    uint32_t _stride;            // words per row: 1 + included types
+    std::vector<uint64_t> _rows; // _count rows
+    size_t _count = 0;
+    std::vector<uint32_t> _positions; // entity index -> row + 1, 0 = not listed
     std::vector<uint32_t> _pending;   // entity indices to re-examine when unlocked
     uint32_t _lockCount = 0;
+};
+
+/// Walks the rows without owning the lock (the Range or Iterator around it does).
+class EntityFilter::RowIterator {
+public:
+    using value_type = Entity;
+    using difference_type = std::ptrdiff_t;
+
+    RowIterator() noexcept = default;
+    explicit RowIterator(const EntityFilter& filter) noexcept
+        : _row(filter._rows.data()), _end(filter._rows.data() + filter._rows.size()),
+          _stride(filter._stride) {}
+
+    Entity operator*() const noexcept { return Unpack(*_row); }
+    RowIterator& operator++() noexcept {
+        _row += _stride;
+        return *this;
+    }
+    void operator++(int) noexcept { _row += _stride; }
+    friend bool operator==(const RowIterator& it, Sentinel) noexcept { return it._row == it._end; }
+
+private:
+    const uint64_t* _row = nullptr;
+    const uint64_t* _end = nullptr;
+    uint32_t _stride = 1;
 };
 
 /// Iterator that holds the filter's lock while it lives. Move-only, so there is exactly one unlock.
@@ -93,31 +161,26 @@ public:
     using value_type = Entity;
     using difference_type = std::ptrdiff_t;
 
-    explicit Iterator(EntityFilter& filter) noexcept : _filter(&filter) {
-        filter.Lock();
-        _current = filter._members.data();
-        _end = _current + filter._members.size();
-    }
+    explicit Iterator(EntityFilter& filter) noexcept : _filter((filter.Lock(), &filter)), _rows(filter) {}
     Iterator(Iterator&& other) noexcept
-        : _filter(std::exchange(other._filter, nullptr)), _current(other._current), _end(other._end) {}
+        : _filter(std::exchange(other._filter, nullptr)), _rows(other._rows) {}
     Iterator& operator=(Iterator&& other) noexcept {
         if (this != &other) {
             Release();
             _filter = std::exchange(other._filter, nullptr);
-            _current = other._current;
-            _end = other._end;
+            _rows = other._rows;
         }
         return *this;
     }
     ~Iterator() { Release(); }
 
-    Entity operator*() const noexcept { return *_current; }
+    Entity operator*() const noexcept { return *_rows; }
     Iterator& operator++() noexcept {
-        ++_current;
+        ++_rows;
         return *this;
     }
-    void operator++(int) noexcept { ++_current; }
-    friend bool operator==(const Iterator& it, Sentinel) noexcept { return it._current == it._end; }
+    void operator++(int) noexcept { ++_rows; }
+    friend bool operator==(const Iterator& it, Sentinel end) noexcept { return it._rows == end; }
 
 private:
     void Release() noexcept {
@@ -127,11 +190,10 @@ private:
     }
 
     EntityFilter* _filter;
-    const Entity* _current;
-    const Entity* _end;
+    RowIterator _rows;
 };
 
-/// Holds the filter's lock from construction to destruction; begin()/end() are plain pointers.
+/// Holds the filter's lock from construction to destruction.
 class EntityFilter::Range {
 public:
     explicit Range(EntityFilter& filter) noexcept : _filter(filter) { filter.Lock(); }
@@ -139,9 +201,9 @@ public:
     Range& operator=(const Range&) = delete;
     ~Range() { _filter.Unlock(); }
 
-    const Entity* begin() const noexcept { return _filter._members.data(); }
-    const Entity* end() const noexcept { return _filter._members.data() + _filter._members.size(); }
-    size_t size() const noexcept { return _filter._members.size(); }
+    RowIterator begin() const noexcept { return RowIterator(_filter); }
+    Sentinel end() const noexcept { return {}; }
+    size_t size() const noexcept { return _filter.Size(); }
 
 private:
     EntityFilter& _filter;

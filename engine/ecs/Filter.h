@@ -7,9 +7,13 @@
 #include "engine/ecs/TypeIndex.h"
 #include "engine/ecs/World.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -60,25 +64,23 @@ public:
     /// A range that holds the lock while it lives. Throws std::logic_error if not bound.
     EntityFilter::Range Iterate() { return Shared().Iterate(); }
 
-    /// Fast access to an included component of `e`. It has the same get-or-add meaning as
-    /// World::Get: if the component was removed earlier in the same loop it is added again
-    /// (value-initialised); if `e` was destroyed it throws std::logic_error. Use TryGet where that
-    /// can happen.
+    /// An included component of `e`. Fastest for members (it reads the member's row); any other entity
+    /// costs a pool lookup. Unlike World::Get it never adds: it throws
+    /// std::logic_error if `e` does not hold A (for example because A was removed or `e` destroyed
+    /// earlier in the same loop) or the filter is not bound. Use TryGet where that can happen, or
+    /// World::Get to get-or-add.
     template <class A> A& Get(Entity e) {
-        static_assert(detail::Contains<A, I...>, "Filter::Get<A>: A is not in the filter's Inc<...> list");
-        Pool<A>* pool = std::get<Pool<A>*>(_pools);
-        if (pool == nullptr) {
-            ThrowUnbound();
-        }
-        if (A* component = pool->TryGet(e)) {
+        if (A* component = FastGet<A>(e)) [[likely]] {
             return *component;
         }
-        return _world->Get<A>(e);
+        return GetSlow<A>(e);
     }
 
     /// The included component of `e`, or nullptr if `e` no longer holds it (or is not alive).
     template <class A> A* TryGet(Entity e) noexcept {
-        static_assert(detail::Contains<A, I...>, "Filter::TryGet<A>: A is not in the filter's Inc<...> list");
+        if (A* component = FastGet<A>(e)) [[likely]] {
+            return component;
+        }
         Pool<A>* pool = std::get<Pool<A>*>(_pools);
         return pool != nullptr ? pool->TryGet(e) : nullptr;
     }
@@ -106,12 +108,49 @@ public:
 
     /// Binds (or rebinds) to `world`'s shared filter for this include/exclude set.
     void Bind(World& world) {
+        EntityFilter& shared = world.GetEntityFilter({&world.GetPool<I>()...}, {&world.GetPool<E>()...});
         _pools = std::tuple<Pool<I>*...>{&world.GetPool<I>()...};
-        _filter = &world.GetEntityFilter({&world.GetPool<I>()...}, {&world.GetPool<E>()...});
+        _columns = {ColumnOf(shared, &world.GetPool<I>())...};
+        _filter = &shared;
         _world = &world;
     }
 
 private:
+    template <class A>
+    static constexpr size_t kSlotOf = [] {
+        constexpr bool matches[] = {std::is_same_v<A, I>...};
+        size_t slot = 0;
+        while (!matches[slot]) {
+            ++slot;
+        }
+        return slot;
+    }();
+
+    // Members (the common case) are found through the filter's own rows, one lookup for all types.
+    template <class A> A* FastGet(Entity e) const noexcept {
+        static_assert(detail::Contains<A, I...>, "Filter::Get<A>: A is not in the filter's Inc<...> list");
+        return _filter != nullptr ? static_cast<A*>(_filter->ComponentOf(e, _columns[kSlotOf<A>])) : nullptr;
+    }
+
+    // Any entity: a pool lookup, or the error. Out of line so that loops around Get stay small.
+    template <class A> [[gnu::noinline, gnu::cold]] A& GetSlow(Entity e) const {
+        Pool<A>* pool = std::get<Pool<A>*>(_pools);
+        if (pool == nullptr) {
+            ThrowUnbound();
+        }
+        if (A* component = pool->TryGet(e)) {
+            return *component;
+        }
+        std::ostringstream message;
+        message << "ecs::Filter<" << TypeName<Filter>() << ">::Get<" << TypeName<A>() << ">: entity " << e;
+        if (!_world->IsAlive(e)) {
+            message << " is not alive (destroyed, possibly earlier in this loop, or a stale handle)";
+        } else {
+            message << " does not hold " << TypeName<A>() << " (removed earlier in this loop?); use TryGet";
+        }
+        throw std::logic_error(message.str());
+    }
+
     static void BindThunk(void* self, World& world) { static_cast<Filter*>(self)->Bind(world); }
 
     [[noreturn]] static void ThrowUnbound() {
@@ -119,9 +158,15 @@ private:
                                ">: not bound to a world yet (system filters are bound by Systems::Init)");
     }
 
+    static uint32_t ColumnOf(const EntityFilter& shared, const PoolBase* pool) {
+        const auto& include = shared.Include();
+        return static_cast<uint32_t>(std::find(include.begin(), include.end(), pool) - include.begin());
+    }
+
     World* _world = nullptr;
     EntityFilter* _filter = nullptr;
     std::tuple<Pool<I>*...> _pools{};
+    std::array<uint32_t, sizeof...(I)> _columns{}; // column of each I in the shared filter's rows
 };
 
 template <class IncList, class ExcList> Filter<IncList, ExcList>& World::GetFilter() {

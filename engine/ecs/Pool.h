@@ -12,13 +12,16 @@ namespace engine::ecs {
 
 /// Storage for every component of type T in one world.
 ///
-/// Components live in fixed-size pages that are never moved or freed while the world lives. Each
-/// component keeps its slot from the moment it is added until it is removed, so:
+/// Components live in fixed-size pages that are never moved or freed while the world lives, and a
+/// component stays at its address from the moment it is added until it is removed. So:
 /// - a reference returned for entity A's component stays valid while components of the same type are
 ///   added to or removed from other entities (no reallocation, no swap-moves of component data);
 /// - it is invalidated only by removing that component from A (Del<T>, removal of A's last
-///   component, Destroy of A, or the world's destruction).
-/// Freed slots are reused (last freed first), so the slots in use stay packed near the front.
+///   component, Destroy of A) or by the world's destruction.
+/// Freed places are reused, last freed first, so the places in use stay packed.
+///
+/// Per entity index the pool keeps the component's address, so a lookup is a generation check plus
+/// one load.
 ///
 /// Empty, trivial types (flags) take no storage: every entity's flag is the same object.
 template <class T> class Pool final : public PoolBase {
@@ -30,17 +33,19 @@ public:
 
     static constexpr bool kStorageless = std::is_empty_v<T> && std::is_trivially_default_constructible_v<T> &&
                                          std::is_trivially_destructible_v<T>;
-    // About 16 KiB per page, a power of two so slot -> page is a shift.
+    // About 16 KiB per page.
     static constexpr size_t kPageSize = std::bit_floor(std::max<size_t>(16384 / sizeof(T), 1));
-    static constexpr uint32_t kPageShift = static_cast<uint32_t>(std::countr_zero(kPageSize));
-    static constexpr uint32_t kPageMask = static_cast<uint32_t>(kPageSize - 1);
 
-    explicit Pool(uint32_t typeIndex) : PoolBase(TypeName<T>(), typeIndex) {}
+    explicit Pool(uint32_t typeIndex) : PoolBase(TypeName<T>(), typeIndex) {
+        if constexpr (kStorageless) {
+            _shared = &_flag;
+        }
+    }
 
     ~Pool() override {
         if constexpr (!kStorageless) {
             for (const Entity e : _dense) {
-                SlotAt(_sparse[e.Index].Slot).~T();
+                static_cast<T*>(_addresses[e.Index])->~T();
             }
             for (T* page : _pages) {
                 ::operator delete (page, std::align_val_t{alignof(T)});
@@ -50,102 +55,89 @@ public:
 
     /// The component of `e`, or nullptr when `e` does not hold one (or is null or stale).
     T* TryGet(Entity e) noexcept {
-        if (e.Index >= _sparse.size()) {
+        if (e.Index >= _generations.size()) {
             return nullptr;
         }
-        const SparseEntry entry = _sparse[e.Index];
-        if (entry.Generation != e.Generation || e.Generation == 0) {
-            return nullptr;
+        if constexpr (kStorageless) {
+            return _generations[e.Index] == e.Generation && e.Generation != 0 ? &_flag : nullptr;
+        } else {
+            // An absent entry has generation 0 and a null address, so the null handle finds nothing.
+            return _generations[e.Index] == e.Generation ? static_cast<T*>(_addresses[e.Index]) : nullptr;
         }
-        return &SlotAt(entry.Slot);
     }
 
     /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet.
     /// On an exception (allocation, T's constructor) the pool is left as it was.
     T& Emplace(Entity e) {
-        EnsureSparse(e.Index);
+        if (e.Index >= _generations.size()) {
+            GrowIndices(e.Index);
+        }
+        if (_dense.size() == _dense.capacity()) {
+            _dense.reserve(std::max<size_t>(64, _dense.capacity() * 2));
+        }
+        T* component;
         if constexpr (kStorageless) {
-            GrowForOne(_dense);
-            _sparse[e.Index] = {static_cast<uint32_t>(_dense.size()), e.Generation};
-            _dense.push_back(e);
-            return _shared;
+            component = &_flag;
         } else {
-            const bool reuse = !_freeSlots.empty();
-            const uint32_t slot = reuse ? _freeSlots.back() : _slotCount;
-            if (!reuse && (slot >> kPageShift) == _pages.size()) {
+            if (_free.empty()) {
                 AddPage();
             }
-            T* component = ::new (static_cast<void*>(&SlotAt(slot))) T();
-            // Nothing below allocates: AddPage reserved room for every slot of every page.
-            if (reuse) {
-                _freeSlots.pop_back();
-            } else {
-                ++_slotCount;
-            }
-            _denseOfSlot[slot] = static_cast<uint32_t>(_dense.size());
-            _sparse[e.Index] = {slot, e.Generation};
-            _dense.push_back(e);
-            return *component;
+            component = ::new (static_cast<void*>(_free.back())) T();
+            _free.pop_back();
+            _addresses[e.Index] = component;
         }
+        _generations[e.Index] = e.Generation;
+        _positions[e.Index] = static_cast<uint32_t>(_dense.size());
+        _dense.push_back(e);
+        return *component;
     }
 
     /// Removes the component of `e`, which must hold one. The last entity of the dense array moves
-    /// into the gap (its component data stays where it is).
+    /// into the gap; component data never moves.
     void Remove(Entity e) noexcept {
-        SparseEntry& entry = _sparse[e.Index];
-        const uint32_t slot = entry.Slot;
+        const uint32_t position = _positions[e.Index];
         const Entity last = _dense.back();
-        if constexpr (kStorageless) {
-            _dense[slot] = last;
-            _sparse[last.Index].Slot = slot;
-            _dense.pop_back();
-            entry = {};
-        } else {
-            const uint32_t position = _denseOfSlot[slot];
-            _dense[position] = last;
-            _denseOfSlot[_sparse[last.Index].Slot] = position;
-            _dense.pop_back();
-            entry = {};
-            SlotAt(slot).~T();
-            _freeSlots.push_back(slot);
+        _dense[position] = last;
+        _positions[last.Index] = position;
+        _dense.pop_back();
+        _generations[e.Index] = 0;
+        if constexpr (!kStorageless) {
+            T* component = static_cast<T*>(_addresses[e.Index]);
+            _addresses[e.Index] = nullptr;
+            component->~T();
+            // Never allocates: AddPage reserved room for every place of every page.
+            _free.push_back(component);
         }
     }
 
     void RemoveErased(Entity e) noexcept override { Remove(e); }
 
 private:
-    T& SlotAt(uint32_t slot) noexcept {
-        if constexpr (kStorageless) {
-            (void)slot;
-            return _shared;
-        } else {
-            return _pages[slot >> kPageShift][slot & kPageMask];
+    void GrowIndices(uint32_t index) {
+        // All per-index arrays keep one size, so TryGet needs a single bounds check.
+        const size_t size = static_cast<size_t>(index) + 1;
+        if constexpr (!kStorageless) {
+            _addresses.resize(size, nullptr);
         }
+        _positions.resize(size);
+        _generations.resize(size);
     }
 
     void AddPage() {
         _pages.reserve(_pages.size() + 1);
-        const size_t slots = (_pages.size() + 1) * kPageSize;
-        // Reserve the bookkeeping for every slot now so that adds and removes never allocate.
-        _denseOfSlot.resize(slots);
-        _freeSlots.reserve(slots);
-        _dense.reserve(slots);
-        void* memory = ::operator new (sizeof(T) * kPageSize, std::align_val_t{alignof(T)});
-        _pages.push_back(static_cast<T*>(memory));
-    }
-
-    template <class V> static void GrowForOne(V& values) {
-        if (values.size() == values.capacity()) {
-            values.reserve(std::max<size_t>(64, values.capacity() * 2));
+        _free.reserve((_pages.size() + 1) * kPageSize);
+        T* page = static_cast<T*>(::operator new (sizeof(T) * kPageSize, std::align_val_t{alignof(T)}));
+        _pages.push_back(page);
+        // Pushed in reverse so that the page is used front to back.
+        for (size_t i = kPageSize; i-- > 0;) {
+            _free.push_back(page + i);
         }
     }
 
     std::vector<T*> _pages;
-    std::vector<uint32_t> _denseOfSlot;
-    std::vector<uint32_t> _freeSlots;
-    uint32_t _slotCount = 0;
-    struct NoShared {};
-    [[no_unique_address]] std::conditional_t<kStorageless, T, NoShared> _shared{};
+    std::vector<T*> _free; // places without a component, reused last freed first
+    struct NoFlag {};
+    [[no_unique_address]] std::conditional_t<kStorageless, T, NoFlag> _flag{};
 };
 
 } // namespace engine::ecs

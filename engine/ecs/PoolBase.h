@@ -11,16 +11,15 @@ namespace engine::ecs {
 
 class EntityFilter;
 
-/// The type-independent half of a component pool: which entities hold the component (a sparse array
-/// indexed by entity index plus a dense array of entities) and which filters care about the type.
-/// The world owns one pool per component type it has seen; pools live as long as the world, so
-/// pointers to them stay valid.
+/// The type-independent half of a component pool: which entities hold the component, where each
+/// component lives, and which filters care about the type. The world owns one pool per component type
+/// it has seen; pools live as long as the world, so pointers to them stay valid.
 class PoolBase {
 public:
-    /// Where an entity's component lives. Generation 0 marks "no component" (0 is never handed out).
-    struct SparseEntry {
-        uint32_t Slot = 0;
-        uint32_t Generation = 0;
+    /// A filter that includes this type, with the column of this type in the filter's rows.
+    struct IncludingFilter {
+        EntityFilter* Filter;
+        uint32_t Column;
     };
 
     PoolBase(std::string_view name, uint32_t typeIndex) : _name(name), _typeIndex(typeIndex) {}
@@ -41,7 +40,12 @@ public:
 
     /// False for the null handle and for stale handles (the slot now belongs to a newer entity).
     bool Has(Entity e) const noexcept {
-        return e.Index < _sparse.size() && _sparse[e.Index].Generation == e.Generation && e.Generation != 0;
+        return e.Index < _generations.size() && _generations[e.Index] == e.Generation && e.Generation != 0;
+    }
+
+    /// Address of the component of the entity at `index`, which must hold one.
+    void* AddressAt(uint32_t index) const noexcept {
+        return _shared != nullptr ? _shared : _addresses[index];
     }
 
     /// Removes the component of `e`, which must hold it. Used by World::Destroy, which does not know
@@ -49,23 +53,24 @@ public:
     virtual void RemoveErased(Entity e) noexcept = 0;
 
     /// Filters whose include (exclude) list names this type; kept by the world.
-    std::vector<EntityFilter*>& IncludedBy() noexcept { return _includedBy; }
+    std::vector<IncludingFilter>& IncludedBy() noexcept { return _includedBy; }
     std::vector<EntityFilter*>& ExcludedBy() noexcept { return _excludedBy; }
 
 protected:
-    void EnsureSparse(uint32_t index) {
-        if (index >= _sparse.size()) {
-            _sparse.resize(static_cast<size_t>(index) + 1);
-        }
-    }
-
-    std::vector<SparseEntry> _sparse;
+    // Per entity index, as a structure of arrays so that each path touches few cache lines: the
+    // generation of the entity holding the component (0 = none), its place in _dense and the
+    // component's address (stored types only; null when absent).
+    std::vector<uint32_t> _generations;
+    std::vector<uint32_t> _positions;
+    std::vector<void*> _addresses;
     std::vector<Entity> _dense;
+    // The one object every entity shares for a type without storage (flags); null otherwise.
+    void* _shared = nullptr;
 
 private:
     std::string_view _name;
     uint32_t _typeIndex;
-    std::vector<EntityFilter*> _includedBy;
+    std::vector<IncludingFilter> _includedBy;
     std::vector<EntityFilter*> _excludedBy;
 };
 

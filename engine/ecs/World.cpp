@@ -42,8 +42,7 @@ Entity World::NewEntity() {
         _slots.emplace_back();
     }
     Slot& slot = _slots[index];
-    slot.Alive = true;
-    slot.Components = 0;
+    slot.State = Slot::kAlive;
     ++_alive;
     return {index, slot.Generation};
 }
@@ -54,28 +53,27 @@ void World::Destroy(Entity e) {
     }
     Slot& slot = _slots[e.Index];
     // Marked dead first so that no filter lets the entity join while its components go one by one.
-    slot.Alive = false;
+    slot.State &= ~Slot::kAlive;
     for (PoolBase* pool : _poolOrder) {
-        if (slot.Components == 0) {
+        if (slot.State == 0) {
             break;
         }
         if (!pool->Has(e)) {
             continue;
         }
         pool->RemoveErased(e);
-        --slot.Components;
-        for (EntityFilter* filter : pool->IncludedBy()) {
-            filter->Evict(e);
+        --slot.State;
+        for (const PoolBase::IncludingFilter& including : pool->IncludedBy()) {
+            including.Filter->OnIncludedRemoved(e, including.Column);
         }
         // Excluding filters need no news: a dying entity joins nothing.
     }
-    slot.Components = 0;
     Release(e.Index);
 }
 
 void World::Release(uint32_t index) noexcept {
     Slot& slot = _slots[index];
-    slot.Alive = false;
+    slot.State = 0;
     --_alive;
     if (++slot.Generation != kRetiredGeneration) {
         _free.push_back(index);
@@ -89,7 +87,7 @@ void World::ThrowNotAlive(std::string_view call, std::string_view typeName, Enti
         message << " is the null entity";
     } else if (e.Index >= _slots.size()) {
         message << " was never created by this world";
-    } else if (_slots[e.Index].Alive) {
+    } else if (_slots[e.Index].IsAlive()) {
         message << " is a stale handle (index now holds generation " << _slots[e.Index].Generation << ')';
     } else {
         message << " has been destroyed";
@@ -140,8 +138,8 @@ EntityFilter& World::GetEntityFilter(std::vector<PoolBase*> include, std::vector
     }
     auto filter = std::make_unique<EntityFilter>(*this, include, exclude);
     filter->Populate();
-    for (PoolBase* pool : include) {
-        pool->IncludedBy().push_back(filter.get());
+    for (size_t column = 0; column < include.size(); ++column) {
+        include[column]->IncludedBy().push_back({filter.get(), static_cast<uint32_t>(column)});
     }
     for (PoolBase* pool : exclude) {
         pool->ExcludedBy().push_back(filter.get());

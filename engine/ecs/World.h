@@ -41,7 +41,8 @@ public:
 
     /// False for null, destroyed and stale handles.
     bool IsAlive(Entity e) const noexcept {
-        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation && _slots[e.Index].Alive;
+        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation &&
+               _slots[e.Index].IsAlive();
     }
 
     /// Removes every component of `e` (filters updated) and frees its index for reuse with a higher
@@ -83,13 +84,13 @@ public:
             return;
         }
         pool->Remove(e);
-        for (EntityFilter* filter : pool->IncludedBy()) {
-            filter->Evict(e);
+        for (const PoolBase::IncludingFilter& including : pool->IncludedBy()) {
+            including.Filter->OnIncludedRemoved(e, including.Column);
         }
         for (EntityFilter* filter : pool->ExcludedBy()) {
-            filter->Reconsider(e);
+            filter->OnExcludedRemoved(e);
         }
-        if (--_slots[e.Index].Components == 0) {
+        if (--_slots[e.Index].State == Slot::kAlive) {
             Release(e.Index);
         }
     }
@@ -97,7 +98,7 @@ public:
     /// Number of live entities.
     size_t EntityCount() const noexcept { return _alive; }
     /// Number of components `e` holds; 0 if it is not alive.
-    size_t ComponentCount(Entity e) const noexcept { return IsAlive(e) ? _slots[e.Index].Components : 0; }
+    size_t ComponentCount(Entity e) const noexcept { return IsAlive(e) ? _slots[e.Index].Components() : 0; }
 
     /// For tools: every component type this world has seen (in the order first seen), with the number
     /// of entities holding it now.
@@ -126,8 +127,8 @@ public:
 
     /// The live entity at `index`, or null.
     Entity LiveEntityAt(uint32_t index) const noexcept {
-        return index < _slots.size() && _slots[index].Alive ? Entity{index, _slots[index].Generation}
-                                                            : Entity{};
+        return index < _slots.size() && _slots[index].IsAlive() ? Entity{index, _slots[index].Generation}
+                                                                : Entity{};
     }
 
 private:
@@ -135,10 +136,15 @@ private:
     struct FilterFamily;
     template <class IncList, class ExcList> friend class Filter;
 
+    // 8 bytes per entity: the generation, and the component count with the alive bit on top.
     struct Slot {
+        static constexpr uint32_t kAlive = 1u << 31;
+
         uint32_t Generation = 1;
-        uint32_t Components = 0;
-        bool Alive = false;
+        uint32_t State = 0;
+
+        bool IsAlive() const noexcept { return (State & kAlive) != 0; }
+        uint32_t Components() const noexcept { return State & ~kAlive; }
     };
 
     template <class T> Pool<T>* FindPool() const noexcept {
@@ -161,12 +167,12 @@ private:
             ThrowNotAlive("Get", TypeName<T>(), e);
         }
         T& component = pool.Emplace(e);
-        ++_slots[e.Index].Components;
-        for (EntityFilter* filter : pool.IncludedBy()) {
-            filter->Reconsider(e);
+        ++_slots[e.Index].State;
+        for (const PoolBase::IncludingFilter& including : pool.IncludedBy()) {
+            including.Filter->OnIncludedAdded(e, including.Column, &component);
         }
         for (EntityFilter* filter : pool.ExcludedBy()) {
-            filter->Evict(e);
+            filter->OnExcludedAdded(e);
         }
         return component;
     }

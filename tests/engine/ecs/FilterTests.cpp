@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -232,14 +233,78 @@ TEST_F(EcsFilter, TypedGetReadsAndWritesTheWorldsComponents) {
     EXPECT_EQ(&moving.Get<Position>(e), &world.Get<Position>(e));
 }
 
-TEST_F(EcsFilter, TypedGetOfAComponentRemovedInTheLoopAddsItAgain) {
+TEST_F(EcsFilter, TypedGetOfAComponentRemovedInTheLoopThrowsAndNeverAdds) {
     const Entity e = Mover();
-    world.Get<Velocity>(e).X = 7;
     for (Entity member : moving) {
         world.Del<Velocity>(member);
-        EXPECT_EQ(moving.Get<Velocity>(member).X, 0) << "get-or-add gives a fresh component";
+        EXPECT_EQ(moving.TryGet<Velocity>(member), nullptr);
+        try {
+            moving.Get<Velocity>(member);
+            ADD_FAILURE() << "expected a throw";
+        } catch (const std::logic_error& error) {
+            EXPECT_NE(std::string(error.what()).find("does not hold Velocity"), std::string::npos)
+                << error.what();
+        }
     }
-    EXPECT_TRUE(moving.Contains(e)) << "it left and joined again while the loop ran";
+    EXPECT_FALSE(world.Has<Velocity>(e));
+    EXPECT_FALSE(moving.Contains(e));
+}
+
+TEST_F(EcsFilter, TypedGetFollowsAComponentReaddedElsewhereDuringTheLoop) {
+    const Entity e = Mover();
+    Entity other;
+    for (Entity member : moving) {
+        world.Del<Velocity>(member);
+        // The freed storage goes to another entity first, so the re-added component lives elsewhere.
+        other = world.NewEntity();
+        world.Get<Velocity>(other).X = 99;
+        world.Get<Velocity>(member).X = 5;
+        EXPECT_EQ(&moving.Get<Velocity>(member), &world.Get<Velocity>(member));
+        EXPECT_EQ(moving.Get<Velocity>(member).X, 5);
+    }
+    EXPECT_EQ(world.Get<Velocity>(other).X, 99);
+    EXPECT_TRUE(moving.Contains(e));
+}
+
+TEST_F(EcsFilter, DestroyedMemberNeverReadsStorageReusedDuringTheLoop) {
+    const Entity first = Mover();
+    const Entity second = Mover();
+    Entity newcomer;
+    for (Entity member : moving) {
+        if (newcomer.IsNull()) {
+            // Whichever comes first destroys the other; the newcomer takes its index and storage.
+            const Entity victim = member == first ? second : first;
+            world.Destroy(victim);
+            newcomer = Mover();
+            world.Get<Position>(newcomer).X = 42;
+            ASSERT_EQ(newcomer.Index, victim.Index);
+        } else {
+            EXPECT_FALSE(world.IsAlive(member));
+            EXPECT_EQ(moving.TryGet<Position>(member), nullptr);
+            EXPECT_EQ(moving.TryGet<Velocity>(member), nullptr);
+        }
+    }
+    EXPECT_EQ(moving.Get<Position>(newcomer).X, 42);
+}
+
+TEST_F(EcsFilter, TypedGetServesNonMembersAndNestedLoops) {
+    const Entity a = Mover();
+    const Entity b = Mover();
+    const Entity dead = Mover();
+    world.Get<DeadFlag>(dead);
+    world.Get<Position>(dead).X = 3;
+    EXPECT_EQ(moving.Get<Position>(dead).X, 3) << "not a member, but it holds the component";
+    int visits = 0;
+    for (Entity outer : moving) {
+        for (Entity inner : moving.Iterate()) {
+            moving.Get<Position>(inner).X += 1;
+        }
+        EXPECT_EQ(&moving.Get<Position>(outer), &world.Get<Position>(outer));
+        ++visits;
+    }
+    EXPECT_EQ(visits, 2);
+    EXPECT_EQ(world.Get<Position>(a).X, 2);
+    EXPECT_EQ(world.Get<Position>(b).X, 2);
 }
 
 TEST_F(EcsFilter, UnboundSystemFilterRefusesToIterate) {

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace ecs_bench {
+
+struct Position {
+    float X;
+    float Y;
+    float Z;
+};
+
+struct Velocity {
+    float X;
+    float Y;
+    float Z;
+};
+
+struct Mass {
+    float Value;
+};
+
+struct FrozenFlag {};
+
+struct HitEvent {
+    int Damage;
+};
+
+} // namespace ecs_bench
