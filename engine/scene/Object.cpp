@@ -5,6 +5,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine::scene {
 
@@ -116,6 +117,9 @@ int Object::SendMessage(std::string_view method, const std::string* argument) {
             info->Invoke(component, argument ? *argument : empty);
         } catch (const std::exception& e) {
             SceneManager::ReportHookFailure(component, method, e);
+        } catch (...) {
+            SceneManager::ReportHookFailure(component, method,
+                                            std::runtime_error("an exception of an unknown type"));
         }
         ++called;
     }

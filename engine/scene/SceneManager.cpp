@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine::scene {
 
@@ -46,6 +47,9 @@ void Guarded(Component& component, std::string_view hook, F&& call) {
         call();
     } catch (const std::exception& e) {
         SceneManager::ReportHookFailure(component, hook, e);
+    } catch (...) {
+        SceneManager::ReportHookFailure(component, hook,
+                                        std::runtime_error("an exception of an unknown type"));
     }
 }
 } // namespace
@@ -284,6 +288,9 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
         if (!document.is_object() || !document.contains("objects")) {
             throw LoadError(display, "", "a scene file is an object with an \"objects\" array");
         }
+        if (!document["objects"].is_array()) {
+            throw LoadError(display, "/objects", "\"objects\" is an array of objects");
+        }
         loader.Load(document["objects"], "/objects", nullptr);
     } catch (const LoadError& e) {
         Log::Write(e.what());
@@ -293,6 +300,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
 }
 
 void SceneManager::RunStarts() {
+    SortComponents(); // Start follows the execution order like every other pass
     // Index loop: a Start may create objects, whose Start waits for the next pass.
     const size_t count = _components.size();
     for (size_t i = 0; i < count && i < _components.size(); ++i) {
@@ -304,8 +312,7 @@ void SceneManager::RunStarts() {
     }
 }
 
-template <class Hook>
-void SceneManager::ForEachRunnable(Hook hook) {
+void SceneManager::SortComponents() {
     if (_componentsDirty) {
         std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
         std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
@@ -313,6 +320,10 @@ void SceneManager::ForEachRunnable(Hook hook) {
         });
         _componentsDirty = false;
     }
+}
+
+template <class Hook> void SceneManager::ForEachRunnable(Hook hook) {
+    SortComponents();
     const size_t count = _components.size();
     for (size_t i = 0; i < count && i < _components.size(); ++i) {
         Component* component = _components[i];
@@ -351,8 +362,9 @@ void SceneManager::EndOfFrame() {
     if (_pendingLoad) {
         const std::string file = *_pendingLoad;
         _pendingLoad.reset();
-        LoadSceneFile(file); // unloads, which frees this frame's dead too
-        return;
+        // Unloads, which frees this frame's dead too; a file that cannot be read leaves them to
+        // the frees below.
+        LoadSceneFile(file);
     }
     std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
     for (auto& object : _objects) {

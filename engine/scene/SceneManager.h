@@ -88,7 +88,8 @@ public:
     /// Calls `hook` on every live component (creation order), e.g. for contact delivery.
     void ForEachComponent(const std::function<void(Component&)>& hook) const;
 
-    /// A hook throws: logs "<Type>.<Hook>: <what>" and carries on with the next component.
+    /// A hook throws: logs "<Type>.<Hook> on '<object path>': <what>" and carries on with the next
+    /// component (an exception that is no std::exception is logged as of an unknown type).
     static void ReportHookFailure(const Component& component, std::string_view hook, const std::exception& e);
 
     // Used by Object and Component.
@@ -103,6 +104,8 @@ private:
     void BeginBatch() { ++_batchDepth; }
     void EndBatch(std::vector<Component*>& created);
     void Awaken(Component& component);
+    /// Drops destroyed components from the pass list and restores execution order after additions.
+    void SortComponents();
     template <class Hook>
     void ForEachRunnable(Hook hook);
 
