@@ -63,9 +63,12 @@ std::vector<Object*> SceneLoader::Load(const nlohmann::json& objects, const std:
         ReadAllFields();
     } catch (...) {
         _manager._batch = outerBatch;
-        // The objects made at the top of this load take their children with them.
+        // The objects made at the top of this load take their children with them. Templates placed
+        // here may have made their root before failing, so their objects count too.
+        std::vector<Object*> created;
+        CollectCreated(created);
         const Transform* top = parent ? &parent->GetTransform() : nullptr;
-        for (auto it = _created.rbegin(); it != _created.rend(); ++it) {
+        for (auto it = created.rbegin(); it != created.rend(); ++it) {
             if (!(*it)->IsDestroyed() && (*it)->GetTransform().GetParent() == top) {
                 _manager.Destroy(**it);
             }
@@ -75,6 +78,13 @@ std::vector<Object*> SceneLoader::Load(const nlohmann::json& objects, const std:
     _manager._batch = outerBatch;
     _manager.EndBatch(batch);
     return roots;
+}
+
+void SceneLoader::CollectCreated(std::vector<Object*>& out) const {
+    out.insert(out.end(), _created.begin(), _created.end());
+    for (const auto& nested : _nested) {
+        nested->CollectCreated(out);
+    }
 }
 
 void SceneLoader::RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target) {
@@ -100,11 +110,25 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
         if (!path.is_string()) {
             Fail(pointer + "/template", "a template is named by its path, a string");
         }
-        auto* prefab = dynamic_cast<Template*>(&_manager.Assets().Load(path.get<std::string>()));
+        const std::string name = path.get<std::string>();
+        Template* prefab = nullptr;
+        try {
+            prefab = dynamic_cast<Template*>(&_manager.Assets().Load(name));
+        } catch (const FieldError& e) {
+            Fail(pointer + "/template", e.what());
+        } catch (const LoadError& e) {
+            Fail(pointer + "/template", "the template '" + name + "' does not load: " + e.what());
+        }
         if (!prefab) {
-            Fail(pointer + "/template", "'" + path.get<std::string>() + "' is a data asset, not a template");
+            Fail(pointer + "/template", "'" + name + "' is a data asset, not a template");
+        }
+        for (const SceneLoader* placing = this; placing; placing = placing->_outer) {
+            if (placing->_file == prefab->AssetPath()) {
+                Fail(pointer + "/template", "templates place each other in a cycle ('" + name + "' again)");
+            }
         }
         SceneLoader& nested = *_nested.emplace_back(std::make_unique<SceneLoader>(_manager, prefab->AssetPath()));
+        nested._outer = this;
         object = &nested.CreateObject(prefab->Root(), "/object", parent);
         _created.push_back(object);
     } else {
@@ -234,6 +258,13 @@ Handled& SceneLoader::ResolveId(std::string_view id) {
     return *it->second;
 }
 
-Handled& SceneLoader::LoadAsset(std::string_view path) { return _manager.Assets().Load(path); }
+Handled& SceneLoader::LoadAsset(std::string_view path) {
+    try {
+        return _manager.Assets().Load(path);
+    } catch (const LoadError& e) {
+        // Reported at the field that asked for it, with the asset's own file, place and reason.
+        throw FieldError("the asset '" + std::string(path) + "' does not load: " + e.what());
+    }
+}
 
 } // namespace engine::scene

@@ -47,6 +47,8 @@ private:
     void RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target);
     void ReadFields(const PendingComponent& pending);
     void ReadAllFields();
+    /// The objects this load and the templates placed in it made.
+    void CollectCreated(std::vector<Object*>& out) const;
     [[noreturn]] void Fail(const std::string& pointer, const std::string& reason) const;
 
     SceneManager& _manager;
@@ -55,6 +57,7 @@ private:
     std::vector<PendingComponent> _pending;
     std::vector<Object*> _created;
     std::vector<std::unique_ptr<SceneLoader>> _nested; // template instances placed in this file keep their own ids
+    const SceneLoader* _outer = nullptr;               // the file that placed this template, for cycle checks
 };
 
 } // namespace engine::scene
