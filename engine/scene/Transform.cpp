@@ -6,6 +6,7 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::scene {
 
@@ -95,7 +96,10 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
         SetPosition(position);
         SetRotation(rotation);
         const glm::vec3 parentScale = _parent ? LossyScale(*_parent) : glm::vec3(1.0f);
-        LocalScale = scale / glm::max(parentScale, glm::vec3(1e-6f));
+        for (int i = 0; i < 3; ++i) {
+            // A mirrored (negative) parent scale divides like any other; only a flat one cannot be undone.
+            LocalScale[i] = std::abs(parentScale[i]) > 1e-6f ? scale[i] / parentScale[i] : scale[i];
+        }
     }
     return true;
 }
