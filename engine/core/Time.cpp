@@ -5,8 +5,8 @@
 namespace engine {
 
 void Clock::BeginFrame(float realDelta) {
-    if (!(realDelta >= 0.0f)) {
-        realDelta = 0.0f; // a clock that went backwards or NaN: treat as no time passed
+    if (!(realDelta >= 0.0f) || std::isinf(realDelta)) {
+        realDelta = 0.0f; // a clock that went backwards, NaN or infinite: treat as no time passed
     }
     _unscaledDelta = realDelta;
     _delta = realDelta * _timeScale;
@@ -19,11 +19,14 @@ void Clock::BeginFrame(float realDelta) {
 int Clock::TakeFixedSteps() {
     const int maxSteps = static_cast<int>(std::floor(MaxStepTimePerFrame / _fixedStep + 1e-6));
     // A small epsilon so 1/60 s frames give exactly 5 steps per 6 frames despite rounding.
-    int steps = static_cast<int>(std::floor(_accumulator / _fixedStep + 1e-6));
-    if (steps > maxSteps) {
+    // Compared as a double: after a huge hitch the count does not fit an int.
+    const double owed = std::floor(_accumulator / _fixedStep + 1e-6);
+    int steps = 0;
+    if (owed > maxSteps) {
         steps = maxSteps;
         _accumulator = 0.0; // the backlog beyond the cap is dropped, not carried into later frames
     } else {
+        steps = static_cast<int>(owed);
         _accumulator -= steps * static_cast<double>(_fixedStep);
         if (_accumulator < 0.0) {
             _accumulator = 0.0;
