@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 
 namespace engine::audio {
 namespace {
@@ -14,6 +15,8 @@ constexpr int HalfTaps = 16;
 constexpr int Phases = 256;
 // Pass band edge as a fraction of the lower rate's Nyquist frequency.
 constexpr double PassBand = 0.94;
+// Rate pairs needing more rows of weights than this (unusual rates) weigh every frame anew.
+constexpr std::uint64_t MaxPhaseRows = 4096;
 
 using Kernel = std::array<float, HalfTaps * Phases + 2>;
 
@@ -64,9 +67,10 @@ std::vector<float> Resampler::Resample(const std::vector<float>& samples, int ch
     if (fromRate == toRate) {
         return samples;
     }
-    const std::size_t inFrames = samples.size() / static_cast<std::size_t>(channels);
+    const auto stride = static_cast<std::size_t>(channels);
+    const std::size_t inFrames = samples.size() / stride;
     const std::size_t outFrames = OutputFrames(inFrames, fromRate, toRate);
-    std::vector<float> out(outFrames * static_cast<std::size_t>(channels), 0.0f);
+    std::vector<float> out(outFrames * stride, 0.0f);
     if (outFrames == 0) {
         return out;
     }
@@ -74,31 +78,61 @@ std::vector<float> Resampler::Resample(const std::vector<float>& samples, int ch
     // Kernel units are samples of the lower rate; when shrinking, the filter widens in input samples.
     const double scale = std::min(1.0, static_cast<double>(toRate) / fromRate);
     const double halfWidth = HalfTaps / scale;
-    const double step = static_cast<double>(fromRate) / toRate;
-    const auto last = static_cast<long long>(inFrames) - 1;
-    for (std::size_t j = 0; j < outFrames; ++j) {
-        const double t = static_cast<double>(j) * step;
-        const auto first = static_cast<long long>(std::ceil(t - halfWidth));
-        const auto end = static_cast<long long>(std::floor(t + halfWidth));
-        float* target = &out[j * static_cast<std::size_t>(channels)];
-        double weightSum = 0.0;
-        for (long long i = first; i <= end; ++i) {
-            const float w = KernelAt(kernel, (static_cast<double>(i) - t) * scale);
-            if (w == 0.0f) {
-                continue;
-            }
-            weightSum += w;
-            const auto source =
-                static_cast<std::size_t>(std::clamp(i, 0LL, last)) * static_cast<std::size_t>(channels);
-            for (int c = 0; c < channels; ++c) {
-                target[c] += w * samples[source + static_cast<std::size_t>(c)];
-            }
+    // Output frame j sits at input position j * from / to: in lowest terms, j * step / phases, so
+    // the fractional part takes one of `phases` values and each gets its own row of weights.
+    const auto divisor = static_cast<std::uint64_t>(std::gcd(fromRate, toRate));
+    const std::uint64_t phases = static_cast<std::uint64_t>(toRate) / divisor;
+    const std::uint64_t step = static_cast<std::uint64_t>(fromRate) / divisor;
+    const auto lowTap = static_cast<long long>(-std::ceil(halfWidth));
+    const auto taps = static_cast<std::size_t>(2 * std::ceil(halfWidth) + 2);
+    const bool tabled = phases <= MaxPhaseRows;
+    std::vector<float> rows(tabled ? phases * taps : taps);
+    const auto weigh = [&](std::uint64_t phase, float* row) {
+        const double frac = static_cast<double>(phase) / static_cast<double>(phases);
+        double sum = 0.0;
+        for (std::size_t k = 0; k < taps; ++k) {
+            row[k] =
+                KernelAt(kernel, (static_cast<double>(lowTap + static_cast<long long>(k)) - frac) * scale);
+            sum += row[k];
         }
         // Normalising keeps a constant signal constant whatever the phase.
-        if (weightSum != 0.0) {
-            const auto norm = static_cast<float>(1.0 / weightSum);
-            for (int c = 0; c < channels; ++c) {
-                target[c] *= norm;
+        const auto norm = static_cast<float>(1.0 / sum);
+        for (std::size_t k = 0; k < taps; ++k) {
+            row[k] *= norm;
+        }
+    };
+    if (tabled) {
+        for (std::uint64_t phase = 0; phase < phases; ++phase) {
+            weigh(phase, &rows[phase * taps]);
+        }
+    }
+    const auto last = static_cast<long long>(inFrames) - 1;
+    for (std::size_t j = 0; j < outFrames; ++j) {
+        const std::uint64_t position = static_cast<std::uint64_t>(j) * step;
+        const auto base = static_cast<long long>(position / phases);
+        const std::uint64_t phase = position % phases;
+        const float* row = &rows[tabled ? phase * taps : 0];
+        if (!tabled) {
+            weigh(phase, rows.data());
+        }
+        float* target = &out[j * stride];
+        const long long first = base + lowTap;
+        if (first >= 0 && first + static_cast<long long>(taps) - 1 <= last) {
+            const float* source = &samples[static_cast<std::size_t>(first) * stride];
+            for (std::size_t c = 0; c < stride; ++c) {
+                float sum = 0.0f;
+                for (std::size_t k = 0; k < taps; ++k) {
+                    sum += row[k] * source[k * stride + c];
+                }
+                target[c] = sum;
+            }
+            continue;
+        }
+        // Near the ends the signal is held at its first and last values.
+        for (std::size_t k = 0; k < taps; ++k) {
+            const long long i = std::clamp(first + static_cast<long long>(k), 0LL, last);
+            for (std::size_t c = 0; c < stride; ++c) {
+                target[c] += row[k] * samples[static_cast<std::size_t>(i) * stride + c];
             }
         }
     }

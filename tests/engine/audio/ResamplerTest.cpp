@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 using engine::audio::Resampler;
@@ -78,10 +80,24 @@ TEST(Resampler, KeepsStereoChannelsApartAndConstantsConstant) {
         in.push_back(0.5f);
         in.push_back(-0.25f);
     }
-    const std::vector<float> out = Resampler::Resample(in, 2, 44100, 48000);
-    ASSERT_EQ(out.size(), 2 * Resampler::OutputFrames(500, 44100, 48000));
-    for (size_t i = 0; i < out.size(); i += 2) {
-        ASSERT_NEAR(out[i], 0.5f, 1e-5f) << "frame " << i / 2;
-        ASSERT_NEAR(out[i + 1], -0.25f, 1e-5f) << "frame " << i / 2;
+    // 8000 to 8191 has more phases than the weight table holds, so it weighs each frame anew.
+    const std::pair<int, int> rates[] = {{44100, 48000}, {48000, 22050}, {8000, 8191}};
+    for (const auto& [from, to] : rates) {
+        SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(to));
+        const std::vector<float> out = Resampler::Resample(in, 2, from, to);
+        ASSERT_EQ(out.size(), 2 * Resampler::OutputFrames(500, from, to));
+        for (size_t i = 0; i < out.size(); i += 2) {
+            ASSERT_NEAR(out[i], 0.5f, 1e-5f) << "frame " << i / 2;
+            ASSERT_NEAR(out[i + 1], -0.25f, 1e-5f) << "frame " << i / 2;
+        }
+    }
+}
+
+TEST(Resampler, UnusualRatesResampleAsWellAsCommonOnes) {
+    const std::vector<float> out = Resampler::Resample(Sine(440.0, 8000, 800), 1, 8000, 8191);
+    const std::vector<float> ideal = Sine(440.0, 8191, Resampler::OutputFrames(800, 8000, 8191));
+    ASSERT_EQ(out.size(), ideal.size());
+    for (size_t i = 100; i < out.size() - 100; ++i) {
+        ASSERT_NEAR(out[i], ideal[i], 0.005f) << "frame " << i;
     }
 }
