@@ -1,0 +1,31 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::ui {
+
+/// The markup of rich-text labels: `<color=#RRGGBB>` or `<color=#RRGGBBAA>` ... `</color>` and
+/// `<size=N>` ... `</size>` (N in canvas units, > 0), nested freely. A tag that is malformed, unknown,
+/// or a closing tag with nothing open is kept as literal text; a tag left open runs to the end.
+class RichText {
+public:
+    /// A stretch of text in one colour and size.
+    struct Run {
+        std::string Text; // UTF-8
+        glm::vec4 Color{1.0f};
+        float Size = 0.0f;
+    };
+
+    /// Splits `text` into runs starting from the label's own colour and size. Adjacent text in the
+    /// same style forms one run; empty runs are dropped.
+    static std::vector<Run> Parse(std::string_view text, const glm::vec4& color, float size);
+
+    /// Parses "#RRGGBB" or "#RRGGBBAA" (hex digits in either case); false if malformed.
+    static bool ParseHexColor(std::string_view text, glm::vec4& color);
+};
+
+} // namespace engine::ui
