@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/ui/PointerEvent.h"
+
+namespace engine::ui {
+
+/// Implemented by UI components (next to scene::Component) that react to the pointer. When the
+/// pointer goes down, the UI module picks the receiving object: the topmost raycast target under
+/// the pointer or its nearest ancestor with a handler of this kind. It calls every active, enabled
+/// component of that object implementing the handler, skipping those inside a CanvasGroup that is
+/// not Interactable.
+class IPointerClickHandler {
+public:
+    virtual ~IPointerClickHandler() = default;
+    /// The pointer was released over the same element it went down on.
+    virtual void OnPointerClick(const PointerEvent& event) = 0;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,84 @@
+#include "engine/ui/Text.h"
+
+#include "engine/ui/Font.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/UiMeshBuilder.h"
+#include "engine/ui/UiResources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+ENGINE_REFLECT(Text);
+
+void Text::Reflect(scene::TypeBuilder<Text>& type) {
+    type.Base<Graphic>()
+        .Property("Text", &Text::GetText, &Text::SetText)
+        .Field("Font", &Text::FontPath)
+        .Field("FontSize", &Text::FontSize)
+        .Field("Alignment", &Text::Alignment)
+        .Field("Wrap", &Text::Wrap)
+        .Field("LineSpacing", &Text::LineSpacing)
+        .Field("RichText", &Text::RichTextEnabled)
+        .Method("SetText", &Text::SetText);
+}
+
+namespace {
+// Marks glyphs that take the label's own colour, so a colour animation needs no new layout.
+constexpr glm::vec4 OwnColor{-1.0f};
+} // namespace
+
+const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
+    LayoutKey key{_text, &font, FontSize, rectSize, Alignment, Wrap, LineSpacing, RichTextEnabled};
+    if (_layoutKey && *_layoutKey == key) {
+        return _layout;
+    }
+    const float size = std::isfinite(FontSize) && FontSize > 0.0f ? FontSize : 0.0f;
+    std::vector<RichText::Run> runs;
+    if (RichTextEnabled) {
+        runs = RichText::Parse(_text, OwnColor, size);
+    } else if (!_text.empty()) {
+        runs.push_back(RichText::Run{_text, OwnColor, size});
+    }
+    TextLayout::Settings settings;
+    settings.RectSize = rectSize;
+    settings.Alignment = Alignment;
+    settings.Wrap = Wrap;
+    settings.LineSpacing = std::isfinite(LineSpacing) ? LineSpacing : 1.0f;
+    _layout = TextLayout::Build(font, runs, settings);
+    _layoutKey = std::move(key);
+    return _layout;
+}
+
+void Text::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
+                    const glm::vec4& multiplier) {
+    const Font* font = resources.GetFont(FontPath);
+    if (!font || _text.empty()) {
+        return;
+    }
+    const TextLayout& layout = Layout(*font, space.RectSize);
+    GlyphAtlas& atlas = resources.Atlas();
+    const auto image = atlas.Image();
+    const float pixelsPerUnit = std::abs(space.Scale.y);
+    for (const TextLayout::Glyph& glyph : layout.Glyphs) {
+        if (glyph.Codepoint == ' ' || glyph.Codepoint == '\t' || glyph.Size <= 0.0f) {
+            continue;
+        }
+        const int pixelSize = std::clamp(static_cast<int>(std::lround(glyph.Size * pixelsPerUnit)), 1, 512);
+        const GlyphAtlas::Entry* entry = atlas.Find(*font, font->GlyphIndex(glyph.Codepoint), pixelSize);
+        if (!entry || entry->Width == 0) {
+            continue;
+        }
+        // Whole pixels keep the glyph's texels one-to-one with the screen.
+        const glm::vec2 pen = glm::round(space.ToScreen(space.RectMin + glyph.Pen));
+        const glm::vec2 low(pen.x + static_cast<float>(entry->Left),
+                            pen.y + static_cast<float>(entry->Top - entry->Height));
+        const glm::vec2 high =
+            low + glm::vec2(static_cast<float>(entry->Width), static_cast<float>(entry->Height));
+        const glm::vec4 color = (glyph.Color.x < 0.0f ? Color : glyph.Color) * multiplier;
+        mesh.Quad(image, low, high, entry->UvMin, entry->UvMax, color);
+    }
+}
+
+} // namespace engine::ui

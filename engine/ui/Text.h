@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAlignment.h"
+#include "engine/ui/TextLayout.h"
+
+#include <glm/vec2.hpp>
+
+#include <optional>
+#include <string>
+
+namespace engine::ui {
+
+class Font;
+
+/// A label: UTF-8 text (Chinese and Latin alike) drawn in its rect with FreeType glyphs, wrapped
+/// to the rect's width, aligned in it and allowed to overflow it. With RichText on, `<color=#RRGGBB>`
+/// and `<size=N>` tags style parts of it (see RichText). Glyphs are rasterised at the size they
+/// appear on screen, so text stays sharp at any screen size.
+class Text : public Graphic {
+public:
+    /// Empty for the default CJK font (Font::DefaultPath); else a path under the assets folder
+    /// or an absolute one.
+    std::string FontPath;
+    /// Canvas units per em.
+    float FontSize = 40.0f;
+    TextAlignment Alignment = TextAlignment::UpperLeft;
+    /// Wrap lines at the rect's width; off, lines only end at '\n'.
+    bool Wrap = true;
+    /// Multiplies the font's line height.
+    float LineSpacing = 1.0f;
+    bool RichTextEnabled = true;
+
+    const std::string& GetText() const { return _text; }
+    void SetText(const std::string& text) { _text = text; }
+
+    /// The text's layout for a rect of `rectSize` canvas units (cached until something changes).
+    /// Glyphs that keep the label's own colour have a negative red component.
+    const TextLayout& Layout(const Font& font, glm::vec2 rectSize);
+
+    void Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
+                  const glm::vec4& multiplier) override;
+
+    static void Reflect(scene::TypeBuilder<Text>& type);
+
+private:
+    struct LayoutKey {
+        std::string Text;
+        const Font* FontUsed = nullptr;
+        float FontSize = 0.0f;
+        glm::vec2 RectSize{0.0f};
+        TextAlignment Alignment = TextAlignment::UpperLeft;
+        bool Wrap = true;
+        float LineSpacing = 1.0f;
+        bool Rich = true;
+        bool operator==(const LayoutKey&) const = default;
+    };
+
+    std::string _text;
+    std::optional<LayoutKey> _layoutKey;
+    TextLayout _layout;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,286 @@
+#include "engine/ui/UiModule.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/IDragHandler.h"
+#include "engine/ui/IPointerClickHandler.h"
+#include "engine/ui/IPointerDownHandler.h"
+#include "engine/ui/IPointerUpHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiMeshBuilder.h"
+
+#include <algorithm>
+
+namespace engine::ui {
+
+ENGINE_MODULE(UiModule, UiModule::Order);
+
+namespace {
+
+constexpr int MaxAtlasSize = 4096;
+
+/// The first object from `hit` upwards with an active, enabled component implementing Handler.
+template <class Handler> scene::Object* FindHandlerObject(scene::Object* hit) {
+    for (scene::Object* object = hit; object; object = object->GetTransform().GetParent()
+                                                           ? &object->GetTransform().GetParent()->GetObject()
+                                                           : nullptr) {
+        for (const auto& component : object->Components()) {
+            if (component->IsAlive() && component->IsActiveAndEnabled() &&
+                dynamic_cast<Handler*>(component.get())) {
+                return object;
+            }
+        }
+    }
+    return nullptr;
+}
+
+/// Calls `call` on every active, enabled component of `object` implementing Handler.
+template <class Handler, class Call>
+void Deliver(scene::Object* object, bool needsInteraction, std::string_view hook, Call call) {
+    if (!object || !object->IsAlive() || !object->ActiveInHierarchy()) {
+        return;
+    }
+    if (needsInteraction && !CanvasGroup::AllowsInteraction(*object)) {
+        return;
+    }
+    // Index loop: a handler may add components.
+    for (size_t i = 0; i < object->Components().size(); ++i) {
+        scene::Component& component = *object->Components()[i];
+        auto* handler = dynamic_cast<Handler*>(&component);
+        if (!handler || !component.IsAlive() || !component.IsActiveAndEnabled()) {
+            continue;
+        }
+        try {
+            call(*handler);
+        } catch (const std::exception& e) {
+            scene::SceneManager::ReportHookFailure(component, hook, e);
+        }
+    }
+}
+
+bool HasCanvasAbove(const scene::Object& object) {
+    for (const scene::Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent()) {
+        if (const Canvas* canvas = t->GetObject().GetComponent<Canvas>(); canvas && canvas->IsEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+UiModule::UiModule(Engine& engine) : _resources(std::make_unique<UiResources>(engine.Assets().Root())) {
+}
+
+UiModule::~UiModule() = default;
+
+UiModule* UiModule::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetModule<UiModule>() : nullptr;
+}
+
+glm::vec2 UiModule::CurrentScreenSize() {
+    const UiModule* ui = Current();
+    return ui ? ui->ScreenSize() : glm::vec2(DefaultWidth, DefaultHeight);
+}
+
+void UiModule::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Write("UI: refused a screen size of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels; keeping " + std::to_string(static_cast<int>(_screen.x)) + " x " +
+                   std::to_string(static_cast<int>(_screen.y)));
+        return;
+    }
+    _screen = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+uint64_t UiModule::Register(Canvas& canvas) {
+    Unregister(canvas);
+    const uint64_t serial = _nextSerial++;
+    _canvases.emplace_back(&canvas, serial);
+    return serial;
+}
+
+void UiModule::Unregister(Canvas& canvas) {
+    std::erase_if(_canvases, [&](const auto& entry) { return entry.first.Get() == &canvas || !entry.first; });
+}
+
+void UiModule::Layout() {
+    _nodes.clear();
+    _graphics.clear();
+    std::erase_if(_canvases, [](const auto& entry) { return !entry.first; });
+    auto canvases = _canvases;
+    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+        return a.first->SortOrder != b.first->SortOrder ? a.first->SortOrder < b.first->SortOrder
+                                                        : a.second < b.second;
+    });
+    for (const auto& [ref, serial] : canvases) {
+        Canvas* canvas = ref.Get();
+        if (!canvas || !canvas->IsActiveAndEnabled() || HasCanvasAbove(canvas->GetObject())) {
+            continue;
+        }
+        Visit(canvas->GetObject(), canvas->RootSpace(_screen), 1.0f, true);
+    }
+}
+
+void UiModule::Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks) {
+    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
+        if (group->IsEnabled()) {
+            alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
+            blocks = blocks && group->BlocksRaycasts;
+        }
+    }
+    const size_t node = _nodes.size();
+    _nodes.push_back(Node{&object, space, alpha, blocks});
+    // Widgets place their parts before the children are laid out.
+    for (Slider* slider : object.GetComponents<Slider>()) {
+        if (slider->IsEnabled()) {
+            slider->UpdateVisuals();
+        }
+    }
+    for (Button* button : object.GetComponents<Button>()) {
+        if (button->IsEnabled()) {
+            button->ApplyTint();
+        }
+    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->IsEnabled()) {
+            _graphics.push_back(DrawnGraphic{node, graphic});
+        }
+    }
+    for (scene::Transform* child : object.GetTransform().Children()) {
+        scene::Object& childObject = child->GetObject();
+        if (!childObject.ActiveSelf() || childObject.IsDestroyed()) {
+            continue;
+        }
+        const RectTransform* rect = childObject.GetComponent<RectTransform>();
+        Visit(childObject, rect ? rect->PlaceIn(space) : space, alpha, blocks);
+    }
+}
+
+void UiModule::Draw() {
+    _drawList.Clear();
+    UiMeshBuilder mesh(_drawList);
+    for (const DrawnGraphic& drawn : _graphics) {
+        Graphic* graphic = drawn.Target.Get();
+        const Node& node = _nodes[drawn.Node];
+        if (!graphic || node.Alpha <= 0.0f) {
+            continue;
+        }
+        const glm::vec4 multiplier = graphic->Tint() * glm::vec4(1.0f, 1.0f, 1.0f, node.Alpha);
+        graphic->Populate(mesh, *_resources, node.Space, multiplier);
+    }
+}
+
+void UiModule::Rebuild() {
+    Layout();
+    GlyphAtlas& atlas = _resources->Atlas();
+    // A full atlas is cleared and the frame drawn again; if this frame alone does not fit, the
+    // atlas grows.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Draw();
+        if (!atlas.Overflowed()) {
+            return;
+        }
+        const int size = attempt == 0 ? atlas.Size() : std::min(atlas.Size() * 2, MaxAtlasSize);
+        atlas.Clear(size);
+    }
+    Draw();
+    if (atlas.Overflowed() && !_reportedAtlasFull) {
+        _reportedAtlasFull = true;
+        Log::Write("UI: the glyphs of one frame do not fit a " + std::to_string(atlas.Size()) +
+                   " pixel atlas; some characters are not drawn");
+    }
+}
+
+scene::Object* UiModule::Raycast(glm::vec2 screen) const {
+    for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
+        const Graphic* graphic = it->Target.Get();
+        const Node& node = _nodes[it->Node];
+        if (!graphic || !graphic->RaycastTarget || !graphic->IsEnabled() || !node.BlocksRaycasts) {
+            continue;
+        }
+        scene::Object* object = node.Owner.Get();
+        if (object && object->ActiveInHierarchy() && node.Space.Contains(screen)) {
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+bool UiModule::IsPointerOverUi() const {
+    return Raycast(input::Input::PointerPosition()) != nullptr;
+}
+
+void UiModule::OnInput() {
+    Layout();
+    RoutePointer();
+}
+
+void UiModule::OnRender() {
+    Rebuild();
+}
+
+void UiModule::RoutePointer() {
+    using input::Input;
+    const glm::vec2 position = Input::PointerPosition();
+    if (Input::GetPointerDown()) {
+        if (_press) {
+            EndPress(position); // the release of the previous press was never seen
+        }
+        BeginPress(position);
+    } else if (_press && Input::GetPointer()) {
+        PointerEvent event{position, position - _press->LastPosition, _press->PressPosition};
+        _press->LastPosition = position;
+        Deliver<IDragHandler>(_press->DragTarget.Get(), true, "OnDrag",
+                              [&](IDragHandler& handler) { handler.OnDrag(event); });
+    }
+    if (_press && !Input::GetPointer()) {
+        EndPress(position);
+    }
+}
+
+void UiModule::BeginPress(glm::vec2 position) {
+    scene::Object* hit = Raycast(position);
+    if (!hit) {
+        return;
+    }
+    // Elements that may not be interacted with now take no part in this press at all.
+    auto interactive = [](scene::Object* object) {
+        return object && CanvasGroup::AllowsInteraction(*object) ? object : nullptr;
+    };
+    scene::Object* down = interactive(FindHandlerObject<IPointerDownHandler>(hit));
+    scene::Object* click = interactive(FindHandlerObject<IPointerClickHandler>(hit));
+    scene::Object* drag = interactive(FindHandlerObject<IDragHandler>(hit));
+    scene::Object* target = down ? down : click;
+    if (!target && !drag) {
+        return;
+    }
+    _press = Press{target, drag, click, position, position};
+    const PointerEvent event{position, glm::vec2(0.0f), position};
+    Deliver<IPointerDownHandler>(down, true, "OnPointerDown",
+                                 [&](IPointerDownHandler& handler) { handler.OnPointerDown(event); });
+}
+
+void UiModule::EndPress(glm::vec2 position) {
+    const Press press = *_press;
+    _press.reset();
+    const PointerEvent event{position, position - press.LastPosition, press.PressPosition};
+    Deliver<IPointerUpHandler>(press.Target.Get(), false, "OnPointerUp",
+                               [&](IPointerUpHandler& handler) { handler.OnPointerUp(event); });
+    scene::Object* clicked = press.ClickTarget.Get();
+    if (clicked && FindHandlerObject<IPointerClickHandler>(Raycast(position)) == clicked) {
+        Deliver<IPointerClickHandler>(clicked, true, "OnPointerClick",
+                                      [&](IPointerClickHandler& handler) { handler.OnPointerClick(event); });
+    }
+}
+
+} // namespace engine::ui

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/platform/EngineModule.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/RectSpace.h"
+#include "engine/ui/UiResources.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+namespace engine::scene {
+class Object;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class Graphic;
+
+/// The UI of one engine: lays out every active canvas, routes the pointer to UI elements, and
+/// builds the 2D draw list the renderer draws after the scene.
+///
+/// Each frame, in OnInput (after the input module), it lays the canvases out and routes the
+/// primary pointer from engine::input::Input (which stays untouched for game code): pointer-down
+/// goes to the topmost raycast target under the pointer (see the I...Handler interfaces), drag
+/// every later frame while held, pointer-up to the element that took the down, click when the
+/// pointer is released over that same element. In OnRender (headless too) it lays out again and
+/// rebuilds DrawList(): canvases by SortOrder, within one the hierarchy in order (parents, then
+/// their children in order), inactive objects and disabled graphics skipped.
+class UiModule : public EngineModule {
+public:
+    static constexpr int Order = 800;
+    static constexpr int DefaultWidth = 540;
+    static constexpr int DefaultHeight = 960;
+
+    explicit UiModule(Engine& engine);
+    ~UiModule() override;
+
+    /// The current engine's UI module, or nullptr without a running engine.
+    static UiModule* Current();
+    /// The current UI module's screen size, or the default one without a running engine.
+    static glm::vec2 CurrentScreenSize();
+
+    /// The window (or the simulator) tells the UI its size in pixels; sizes below 1 are refused
+    /// with a log line and the old size stays.
+    void SetScreenSize(int width, int height);
+    glm::vec2 ScreenSize() const { return _screen; }
+
+    /// The triangles of the last OnRender (or Rebuild); valid until the next one.
+    const render::DrawList2D& DrawList() const { return _drawList; }
+    /// Lays out and rebuilds the draw list now.
+    void Rebuild();
+
+    /// The object of the topmost raycast target under a screen point in the latest layout
+    /// (this frame's input or render pass), or nullptr.
+    scene::Object* Raycast(glm::vec2 screen) const;
+    /// Whether the pointer is over a raycast target of the UI now.
+    bool IsPointerOverUi() const;
+
+    UiResources& Resources() { return *_resources; }
+
+    /// Canvases announce themselves while enabled; returns the canvas's enable serial.
+    uint64_t Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+    void OnInput() override;
+    void OnRender() override;
+
+private:
+    struct Node {
+        scene::Ref<scene::Object> Owner;
+        RectSpace Space;
+        float Alpha = 1.0f;
+        bool BlocksRaycasts = true;
+    };
+    struct DrawnGraphic {
+        size_t Node = 0;
+        scene::Ref<Graphic> Target;
+    };
+    struct Press {
+        scene::Ref<scene::Object> Target; // took the down; gets the up
+        scene::Ref<scene::Object> DragTarget;
+        scene::Ref<scene::Object> ClickTarget;
+        glm::vec2 PressPosition{0.0f};
+        glm::vec2 LastPosition{0.0f};
+    };
+
+    void Layout();
+    void Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks);
+    void Draw();
+    void RoutePointer();
+    void BeginPress(glm::vec2 position);
+    void EndPress(glm::vec2 position);
+
+    std::unique_ptr<UiResources> _resources;
+    glm::vec2 _screen{DefaultWidth, DefaultHeight};
+    render::DrawList2D _drawList;
+    std::vector<std::pair<scene::Ref<Canvas>, uint64_t>> _canvases;
+    uint64_t _nextSerial = 1;
+    std::vector<Node> _nodes;
+    std::vector<DrawnGraphic> _graphics; // draw order
+    std::optional<Press> _press;
+    bool _reportedAtlasFull = false;
+};
+
+} // namespace engine::ui
