@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Draws the UI's stock sprites and writes them as PNGs into assets/ui/.
+
+White shapes on transparency, so that an Image's Color tints them; edges are anti-aliased by
+4 x 4 supersampling. Standard library only. The output is deterministic: running it again gives
+byte-identical files.
+
+    python3 tools/make_ui_sprites.py [--out DIR]
+
+Sprites (sizes in pixels; the nine-slice border to use in an Image's "Border"):
+    Panel.png   64 x 64 rounded rectangle, corner radius 24          border 28
+    Button.png  64 x 64 rounded rectangle, radius 20, lit from above border 24
+    Bar.png     32 x 32 pill (radius 16), for slider tracks and fills border 15
+    Circle.png  128 x 128 disc (joystick handle, radial fills)
+    Ring.png    256 x 256 ring over a faint disc (joystick background)
+"""
+
+import argparse
+import math
+import os
+import struct
+import zlib
+
+SUPERSAMPLE = 4
+
+
+def write_png(path, width, height, rgba):
+    """Writes 8-bit RGBA rows (top first) as a PNG."""
+    raw = bytearray()
+    stride = width * 4
+    for y in range(height):
+        raw.append(0)  # no filter
+        raw.extend(rgba[y * stride:(y + 1) * stride])
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
+        chunk(b"IEND", b"")
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+def rasterise(width, height, shade):
+    """shade(x, y) -> (value 0-1, alpha 0-1) at a point in pixel units (y down); returns RGBA bytes.
+    Alpha is the supersampled coverage; the grey value is averaged over the covered samples."""
+    pixels = bytearray(width * height * 4)
+    step = 1.0 / SUPERSAMPLE
+    for py in range(height):
+        for px in range(width):
+            alpha = 0.0
+            value = 0.0
+            for sy in range(SUPERSAMPLE):
+                for sx in range(SUPERSAMPLE):
+                    v, a = shade(px + (sx + 0.5) * step, py + (sy + 0.5) * step)
+                    alpha += a
+                    value += v * a
+            samples = SUPERSAMPLE * SUPERSAMPLE
+            grey = value / alpha if alpha > 0 else 1.0
+            at = (py * width + px) * 4
+            g = round(grey * 255)
+            pixels[at:at + 4] = bytes((g, g, g, round(alpha / samples * 255)))
+    return pixels
+
+
+def inside_rounded_rect(x, y, width, height, radius):
+    cx = min(max(x, radius), width - radius)
+    cy = min(max(y, radius), height - radius)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
+
+
+def panel(size=64, radius=24):
+    return size, size, rasterise(size, size, lambda x, y: (1.0, 1.0 if inside_rounded_rect(x, y, size, size, radius)
+                                                           else 0.0))
+
+
+def button(size=64, radius=20):
+    def shade(x, y):
+        if not inside_rounded_rect(x, y, size, size, radius):
+            return 1.0, 0.0
+        # Lit from above: full white at the top, a little darker towards the bottom lip.
+        t = y / size
+        value = 1.0 - 0.12 * t
+        if y > size - 5:
+            value -= 0.1
+        return value, 1.0
+    return size, size, rasterise(size, size, shade)
+
+
+def bar(size=32):
+    radius = size / 2
+    return size, size, rasterise(size, size, lambda x, y: (1.0, 1.0 if inside_rounded_rect(x, y, size, size, radius)
+                                                           else 0.0))
+
+
+def circle(size=128):
+    r = size / 2
+    return size, size, rasterise(size, size, lambda x, y: (1.0, 1.0 if (x - r) ** 2 + (y - r) ** 2 <= r * r else 0.0))
+
+
+def ring(size=256, thickness=10, fill_alpha=0.25):
+    r = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - r, y - r)
+        if d > r:
+            return 1.0, 0.0
+        if d >= r - thickness:
+            return 1.0, 1.0
+        return 1.0, fill_alpha
+    return size, size, rasterise(size, size, shade)
+
+
+SPRITES = {
+    "Panel.png": panel,
+    "Button.png": button,
+    "Bar.png": bar,
+    "Circle.png": circle,
+    "Ring.png": ring,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    default_out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
+    parser.add_argument("--out", default=default_out, help="folder for the PNGs (default: assets/ui)")
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    for name, make in SPRITES.items():
+        width, height, pixels = make()
+        path = os.path.join(args.out, name)
+        write_png(path, width, height, pixels)
+        print(f"{os.path.relpath(path)}: {width} x {height}")
+
+
+if __name__ == "__main__":
+    main()
