@@ -1,6 +1,7 @@
 #include "UiTestContext.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Template.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -108,6 +109,29 @@ TEST_F(SceneFileTest, TextDrawsGlyphsRasterisedAtTheirScreenSize) {
         inked += atlas->Pixels[i] > 0;
     }
     EXPECT_GT(inked, 100u) << "the glyphs are in the atlas";
+}
+
+} // namespace
+
+namespace {
+
+class DemoPanelTest : public UiTestContext {};
+
+TEST_F(DemoPanelTest, TheDemoPanelTemplateDrawsCleanlyAndItsButtonWorks) {
+    engine::LogCapture log;
+    auto* prefab = engine.Assets().LoadAs<engine::scene::Template>("templates/ui/DemoPanel.json");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(scenes.Instantiate(*prefab), nullptr);
+    Frame();
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front(); // every sprite and the font loaded
+    EXPECT_GE(ui.DrawList().Batches.size(), 4u);
+
+    engine::scene::Object* fire = scenes.FindObject("DemoUI/Panel/Fire");
+    ASSERT_NE(fire, nullptr);
+    const glm::vec4 rect = fire->GetComponent<RectTransform>()->ScreenRect();
+    Press({rect.x + rect.z / 2, rect.y + rect.w / 2});
+    Release({rect.x + rect.z / 2, rect.y + rect.w / 2});
+    EXPECT_EQ(scenes.FindObject("DemoUI/Panel/Body")->GetComponent<Text>()->GetText().rfind("发射！", 0), 0u);
 }
 
 } // namespace
