@@ -54,7 +54,7 @@ public:
 
     /// Nested locks count; membership changes wait until the count is back to zero.
     void Lock() noexcept { ++_lockCount; }
-    void Unlock() noexcept {
+    [[gnu::always_inline]] void Unlock() noexcept {
         if (--_lockCount == 0 && !_pending.empty()) {
             ApplyPending();
         }
@@ -172,7 +172,7 @@ public:
         }
         return *this;
     }
-    ~Iterator() { Release(); }
+    [[gnu::always_inline]] ~Iterator() { Release(); }
 
     Entity operator*() const noexcept { return *_rows; }
     Iterator& operator++() noexcept {
@@ -183,7 +183,8 @@ public:
     friend bool operator==(const Iterator& it, Sentinel end) noexcept { return it._rows == end; }
 
 private:
-    void Release() noexcept {
+    // Inlined so that the iterator can live in registers during the loop.
+    [[gnu::always_inline]] void Release() noexcept {
         if (_filter != nullptr) {
             std::exchange(_filter, nullptr)->Unlock();
         }
@@ -199,7 +200,7 @@ public:
     explicit Range(EntityFilter& filter) noexcept : _filter(filter) { filter.Lock(); }
     Range(const Range&) = delete;
     Range& operator=(const Range&) = delete;
-    ~Range() { _filter.Unlock(); }
+    [[gnu::always_inline]] ~Range() { _filter.Unlock(); }
 
     RowIterator begin() const noexcept { return RowIterator(_filter); }
     Sentinel end() const noexcept { return {}; }

@@ -73,7 +73,14 @@ public:
         if (A* component = FastGet<A>(e)) [[likely]] {
             return *component;
         }
-        return GetSlow<A>(e);
+        Pool<A>* pool = std::get<Pool<A>*>(_pools);
+        if (pool != nullptr) {
+            if (A* component = pool->TryGet(e)) {
+                return *component;
+            }
+        }
+        // Nothing called from Get returns, so loops around it keep their loads hoisted.
+        ThrowMissing(TypeName<A>(), e);
     }
 
     /// The included component of `e`, or nullptr if `e` no longer holds it (or is not alive).
@@ -132,21 +139,16 @@ private:
         return _filter != nullptr ? static_cast<A*>(_filter->ComponentOf(e, _columns[kSlotOf<A>])) : nullptr;
     }
 
-    // Any entity: a pool lookup, or the error. Out of line so that loops around Get stay small.
-    template <class A> [[gnu::noinline, gnu::cold]] A& GetSlow(Entity e) const {
-        Pool<A>* pool = std::get<Pool<A>*>(_pools);
-        if (pool == nullptr) {
+    [[noreturn, gnu::noinline, gnu::cold]] void ThrowMissing(std::string_view component, Entity e) const {
+        if (_world == nullptr) {
             ThrowUnbound();
         }
-        if (A* component = pool->TryGet(e)) {
-            return *component;
-        }
         std::ostringstream message;
-        message << "ecs::Filter<" << TypeName<Filter>() << ">::Get<" << TypeName<A>() << ">: entity " << e;
+        message << "ecs::Filter<" << TypeName<Filter>() << ">::Get<" << component << ">: entity " << e;
         if (!_world->IsAlive(e)) {
             message << " is not alive (destroyed, possibly earlier in this loop, or a stale handle)";
         } else {
-            message << " does not hold " << TypeName<A>() << " (removed earlier in this loop?); use TryGet";
+            message << " does not hold " << component << " (removed earlier in this loop?); use TryGet";
         }
         throw std::logic_error(message.str());
     }

@@ -16,12 +16,6 @@ class EntityFilter;
 /// it has seen; pools live as long as the world, so pointers to them stay valid.
 class PoolBase {
 public:
-    /// A filter that includes this type, with the column of this type in the filter's rows.
-    struct IncludingFilter {
-        EntityFilter* Filter;
-        uint32_t Column;
-    };
-
     PoolBase(std::string_view name, uint32_t typeIndex) : _name(name), _typeIndex(typeIndex) {}
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
@@ -52,9 +46,24 @@ public:
     /// the type.
     virtual void RemoveErased(Entity e) noexcept = 0;
 
-    /// Filters whose include (exclude) list names this type; kept by the world.
-    std::vector<IncludingFilter>& IncludedBy() noexcept { return _includedBy; }
-    std::vector<EntityFilter*>& ExcludedBy() noexcept { return _excludedBy; }
+    /// Filters whose include (exclude) list names this type, in the order they were created.
+    const std::vector<EntityFilter*>& IncludedBy() const noexcept { return _includedBy; }
+    const std::vector<EntityFilter*>& ExcludedBy() const noexcept { return _excludedBy; }
+    /// For each filter of IncludedBy(), the column of this type in that filter's rows.
+    const std::vector<uint32_t>& IncludedColumns() const noexcept { return _includedColumns; }
+
+    // Registration by the world when it creates a filter. Reserve first so that adding cannot fail
+    // half-way.
+    void ReserveFilters() {
+        _includedBy.reserve(_includedBy.size() + 1);
+        _includedColumns.reserve(_includedColumns.size() + 1);
+        _excludedBy.reserve(_excludedBy.size() + 1);
+    }
+    void AddIncludingFilter(EntityFilter* filter, uint32_t column) noexcept {
+        _includedBy.push_back(filter);
+        _includedColumns.push_back(column);
+    }
+    void AddExcludingFilter(EntityFilter* filter) noexcept { _excludedBy.push_back(filter); }
 
 protected:
     // Per entity index, as a structure of arrays so that each path touches few cache lines: the
@@ -70,7 +79,8 @@ protected:
 private:
     std::string_view _name;
     uint32_t _typeIndex;
-    std::vector<IncludingFilter> _includedBy;
+    std::vector<EntityFilter*> _includedBy;
+    std::vector<uint32_t> _includedColumns;
     std::vector<EntityFilter*> _excludedBy;
 };
 

@@ -63,9 +63,7 @@ void World::Destroy(Entity e) {
         }
         pool->RemoveErased(e);
         --slot.State;
-        for (const PoolBase::IncludingFilter& including : pool->IncludedBy()) {
-            including.Filter->OnIncludedRemoved(e, including.Column);
-        }
+        NotifyIncludedRemoved(*pool, e);
         // Excluding filters need no news: a dying entity joins nothing.
     }
     Release(e.Index);
@@ -131,18 +129,18 @@ EntityFilter& World::GetEntityFilter(std::vector<PoolBase*> include, std::vector
     }
     _filters.reserve(_filters.size() + 1);
     for (PoolBase* pool : include) {
-        pool->IncludedBy().reserve(pool->IncludedBy().size() + 1);
+        pool->ReserveFilters();
     }
     for (PoolBase* pool : exclude) {
-        pool->ExcludedBy().reserve(pool->ExcludedBy().size() + 1);
+        pool->ReserveFilters();
     }
     auto filter = std::make_unique<EntityFilter>(*this, include, exclude);
     filter->Populate();
     for (size_t column = 0; column < include.size(); ++column) {
-        include[column]->IncludedBy().push_back({filter.get(), static_cast<uint32_t>(column)});
+        include[column]->AddIncludingFilter(filter.get(), static_cast<uint32_t>(column));
     }
     for (PoolBase* pool : exclude) {
-        pool->ExcludedBy().push_back(filter.get());
+        pool->AddExcludingFilter(filter.get());
     }
     _filters.push_back(std::move(filter));
     return *_filters.back();

@@ -84,9 +84,7 @@ public:
             return;
         }
         pool->Remove(e);
-        for (const PoolBase::IncludingFilter& including : pool->IncludedBy()) {
-            including.Filter->OnIncludedRemoved(e, including.Column);
-        }
+        NotifyIncludedRemoved(*pool, e);
         for (EntityFilter* filter : pool->ExcludedBy()) {
             filter->OnExcludedRemoved(e);
         }
@@ -168,13 +166,21 @@ private:
         }
         T& component = pool.Emplace(e);
         ++_slots[e.Index].State;
-        for (const PoolBase::IncludingFilter& including : pool.IncludedBy()) {
-            including.Filter->OnIncludedAdded(e, including.Column, &component);
+        const std::vector<EntityFilter*>& including = pool.IncludedBy();
+        for (size_t i = 0; i < including.size(); ++i) {
+            including[i]->OnIncludedAdded(e, pool.IncludedColumns()[i], &component);
         }
         for (EntityFilter* filter : pool.ExcludedBy()) {
             filter->OnExcludedAdded(e);
         }
         return component;
+    }
+
+    static void NotifyIncludedRemoved(const PoolBase& pool, Entity e) {
+        const std::vector<EntityFilter*>& including = pool.IncludedBy();
+        for (size_t i = 0; i < including.size(); ++i) {
+            including[i]->OnIncludedRemoved(e, pool.IncludedColumns()[i]);
+        }
     }
 
     void Release(uint32_t index) noexcept;
