@@ -132,8 +132,8 @@ bool Navigation::Refresh() {
     if (geometry.Empty()) {
         _lastBuild.Error = "no navigation-static geometry in the scene";
         if (!_agents.empty()) {
-            Log::Write("Navigation: " + _lastBuild.Error + "; " + std::to_string(_agents.size()) +
-                       " agents stand still");
+            Log::Write("Navigation: " + _lastBuild.Error + "; its agents stand still (" +
+                       std::to_string(_agents.size()) + ")");
         }
         return false;
     }
