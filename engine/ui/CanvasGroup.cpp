@@ -14,8 +14,9 @@ void CanvasGroup::Reflect(scene::TypeBuilder<CanvasGroup>& type) {
 
 bool CanvasGroup::AllowsInteraction(const scene::Object& object) {
     for (const scene::Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        for (const CanvasGroup* group : t->GetObject().GetComponents<CanvasGroup>()) {
-            if (group->IsEnabled() && !group->Interactable) {
+        for (const auto& component : t->GetObject().Components()) {
+            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+            if (group && group->IsAlive() && group->IsEnabled() && !group->Interactable) {
                 return false;
             }
         }

@@ -4,17 +4,17 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine::ui {
 
-std::vector<FillGeometry::Vertex> FillGeometry::Build(glm::vec2 low, glm::vec2 high, glm::vec2 uvAtLow,
-                                                      glm::vec2 uvAtHigh, ImageFillMethod method, int origin,
-                                                      float amount, bool clockwise) {
-    std::vector<Vertex> out;
+void FillGeometry::Build(glm::vec2 low, glm::vec2 high, glm::vec2 uvAtLow, glm::vec2 uvAtHigh,
+                         ImageFillMethod method, int origin, float amount, bool clockwise,
+                         std::vector<Vertex>& out) {
     amount = std::clamp(std::isfinite(amount) ? amount : 0.0f, 0.0f, 1.0f);
     if (amount <= 0.0f) {
-        return out;
+        return;
     }
     const glm::vec2 size = high - low;
     auto vertex = [&](glm::vec2 p) {
@@ -30,16 +30,16 @@ std::vector<FillGeometry::Vertex> FillGeometry::Build(glm::vec2 low, glm::vec2 h
     if (method == ImageFillMethod::Horizontal) {
         const float width = size.x * amount;
         origin == 1 ? quad({high.x - width, low.y}, high) : quad(low, {low.x + width, high.y});
-        return out;
+        return;
     }
     if (method == ImageFillMethod::Vertical) {
         const float height = size.y * amount;
         origin == 1 ? quad({low.x, high.y - height}, high) : quad(low, {high.x, low.y + height});
-        return out;
+        return;
     }
     if (amount >= 1.0f) {
         quad(low, high);
-        return out;
+        return;
     }
 
     // Radial: a fan about the centre through the boundary points the sweep passes, in a square
@@ -57,25 +57,28 @@ std::vector<FillGeometry::Vertex> FillGeometry::Build(glm::vec2 low, glm::vec2 h
     const float direction = clockwise ? -1.0f : 1.0f;
     float angle = start;
     float remaining = amount * 360.0f;
-    std::vector<glm::vec2> rim{onBoundary(angle)};
+    // The start, at most four corners (the sweep is under a full turn here) and the end.
+    std::array<glm::vec2, 6> rim;
+    size_t count = 0;
+    rim[count++] = onBoundary(angle);
     while (true) {
         // The next corner (at 45 + 90k degrees) along the sweep.
         const float k = clockwise ? std::ceil((angle - 45.0f) / 90.0f) - 1.0f
                                   : std::floor((angle - 45.0f) / 90.0f) + 1.0f;
         const float corner = 45.0f + 90.0f * k;
         const float distance = std::abs(corner - angle);
-        if (distance >= remaining) {
+        if (distance >= remaining || count == rim.size() - 1) {
             break;
         }
         const float radians = glm::radians(corner);
-        rim.push_back(centre + half * glm::vec2(std::cos(radians) > 0 ? 1.0f : -1.0f,
-                                                std::sin(radians) > 0 ? 1.0f : -1.0f));
+        rim[count++] = (centre + half * glm::vec2(std::cos(radians) > 0 ? 1.0f : -1.0f,
+                                                  std::sin(radians) > 0 ? 1.0f : -1.0f));
         remaining -= distance;
         angle = corner;
     }
-    rim.push_back(onBoundary(angle + direction * remaining));
+    rim[count++] = onBoundary(angle + direction * remaining);
     const Vertex middle = vertex(centre);
-    for (size_t i = 0; i + 1 < rim.size(); ++i) {
+    for (size_t i = 0; i + 1 < count; ++i) {
         // Counter-clockwise on screen, like every other UI triangle.
         if (clockwise) {
             out.insert(out.end(), {middle, vertex(rim[i + 1]), vertex(rim[i])});
@@ -83,7 +86,6 @@ std::vector<FillGeometry::Vertex> FillGeometry::Build(glm::vec2 low, glm::vec2 h
             out.insert(out.end(), {middle, vertex(rim[i]), vertex(rim[i + 1])});
         }
     }
-    return out;
 }
 
 } // namespace engine::ui

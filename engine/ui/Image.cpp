@@ -80,14 +80,14 @@ void Image::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpac
         mesh.Quad(sprite, space.ToScreen(low), space.ToScreen(high), {0.0f, 0.0f}, {1.0f, 1.0f}, color);
         return;
     }
-    const std::vector<FillGeometry::Vertex> fill = FillGeometry::Build(
-        low, high, {0.0f, 1.0f}, {1.0f, 0.0f}, FillMethod, FillOrigin, FillAmount, FillClockwise);
-    std::vector<UiMeshBuilder::Vertex> vertices;
-    vertices.reserve(fill.size());
-    for (const FillGeometry::Vertex& v : fill) {
-        vertices.push_back({space.ToScreen(v.Position), v.Uv, color});
+    _fill.clear();
+    FillGeometry::Build(low, high, {0.0f, 1.0f}, {1.0f, 0.0f}, FillMethod, FillOrigin, FillAmount,
+                        FillClockwise, _fill);
+    _vertices.clear();
+    for (const FillGeometry::Vertex& v : _fill) {
+        _vertices.push_back({space.ToScreen(v.Position), v.Uv, color});
     }
-    mesh.Triangles(sprite, vertices);
+    mesh.Triangles(sprite, _vertices);
 }
 
 } // namespace engine::ui

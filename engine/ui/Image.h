@@ -1,12 +1,15 @@
 #pragma once
 
+#include "engine/ui/FillGeometry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ImageFillMethod.h"
 #include "engine/ui/ImageType.h"
+#include "engine/ui/UiMeshBuilder.h"
 
 #include <glm/vec4.hpp>
 
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 
@@ -35,6 +38,11 @@ public:
                   const glm::vec4& multiplier) override;
 
     static void Reflect(scene::TypeBuilder<Image>& type);
+
+private:
+    // Reused every frame so that drawing a fill does not allocate.
+    std::vector<FillGeometry::Vertex> _fill;
+    std::vector<UiMeshBuilder::Vertex> _vertices;
 };
 
 } // namespace engine::ui

@@ -30,10 +30,14 @@ constexpr glm::vec4 OwnColor{-1.0f};
 } // namespace
 
 const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
-    LayoutKey key{_text, &font, FontSize, rectSize, Alignment, Wrap, LineSpacing, RichTextEnabled};
-    if (_layoutKey && *_layoutKey == key) {
+    // Compared field by field first so that an unchanged label costs no string copy.
+    if (_layoutKey && _layoutKey->Text == _text && _layoutKey->FontUsed == &font &&
+        _layoutKey->FontSize == FontSize && _layoutKey->RectSize == rectSize &&
+        _layoutKey->Alignment == Alignment && _layoutKey->Wrap == Wrap &&
+        _layoutKey->LineSpacing == LineSpacing && _layoutKey->Rich == RichTextEnabled) {
         return _layout;
     }
+    LayoutKey key{_text, &font, FontSize, rectSize, Alignment, Wrap, LineSpacing, RichTextEnabled};
     const float size = std::isfinite(FontSize) && FontSize > 0.0f ? FontSize : 0.0f;
     std::vector<RichText::Run> runs;
     if (RichTextEnabled) {

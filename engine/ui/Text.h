@@ -53,7 +53,6 @@ private:
         bool Wrap = true;
         float LineSpacing = 1.0f;
         bool Rich = true;
-        bool operator==(const LayoutKey&) const = default;
     };
 
     std::string _text;

@@ -117,12 +117,12 @@ void UiModule::Layout() {
     _nodes.clear();
     _graphics.clear();
     std::erase_if(_canvases, [](const auto& entry) { return !entry.first; });
-    auto canvases = _canvases;
-    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+    // Serials are unique, so the order is total and the sort needs no stability (nor a buffer).
+    std::sort(_canvases.begin(), _canvases.end(), [](const auto& a, const auto& b) {
         return a.first->SortOrder != b.first->SortOrder ? a.first->SortOrder < b.first->SortOrder
                                                         : a.second < b.second;
     });
-    for (const auto& [ref, serial] : canvases) {
+    for (const auto& [ref, serial] : _canvases) {
         Canvas* canvas = ref.Get();
         if (!canvas || !canvas->IsActiveAndEnabled() || HasCanvasAbove(canvas->GetObject())) {
             continue;
@@ -132,27 +132,26 @@ void UiModule::Layout() {
 }
 
 void UiModule::Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks) {
-    for (const CanvasGroup* group : object.GetComponents<CanvasGroup>()) {
-        if (group->IsEnabled()) {
+    const auto& components = object.Components();
+    for (const auto& component : components) {
+        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+        if (group && group->IsAlive() && group->IsEnabled()) {
             alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
             blocks = blocks && group->BlocksRaycasts;
         }
     }
     const size_t node = _nodes.size();
     _nodes.push_back(Node{&object, space, alpha, blocks});
-    // Widgets place their parts before the children are laid out.
-    for (Slider* slider : object.GetComponents<Slider>()) {
-        if (slider->IsEnabled()) {
+    for (const auto& component : components) {
+        if (!component->IsAlive() || !component->IsEnabled()) {
+            continue;
+        }
+        // Widgets place their parts before the children are laid out.
+        if (auto* slider = dynamic_cast<Slider*>(component.get())) {
             slider->UpdateVisuals();
-        }
-    }
-    for (Button* button : object.GetComponents<Button>()) {
-        if (button->IsEnabled()) {
+        } else if (auto* button = dynamic_cast<Button*>(component.get())) {
             button->ApplyTint();
-        }
-    }
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->IsEnabled()) {
+        } else if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
             _graphics.push_back(DrawnGraphic{node, graphic});
         }
     }

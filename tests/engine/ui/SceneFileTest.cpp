@@ -1,7 +1,9 @@
 #include "UiTestContext.h"
+#include "tests/engine/ecs/AllocationCounter.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -132,6 +134,24 @@ TEST_F(DemoPanelTest, TheDemoPanelTemplateDrawsCleanlyAndItsButtonWorks) {
     Press({rect.x + rect.z / 2, rect.y + rect.w / 2});
     Release({rect.x + rect.z / 2, rect.y + rect.w / 2});
     EXPECT_EQ(scenes.FindObject("DemoUI/Panel/Body")->GetComponent<Text>()->GetText().rfind("发射！", 0), 0u);
+}
+
+TEST_F(DemoPanelTest, ASteadyUiFrameDoesNotAllocate) {
+    if (!ecs_test::AllocationCounter::IsInstalled()) {
+        GTEST_SKIP() << "another allocation replacement is linked in";
+    }
+    auto* prefab = engine.Assets().LoadAs<engine::scene::Template>("templates/ui/DemoPanel.json");
+    ASSERT_NE(prefab, nullptr);
+    scenes.Instantiate(*prefab);
+    engine::input::Input::PointerPressed({270, 347}); // held on the button: tint, drag routing
+    Frame();
+    Frame();
+    ASSERT_TRUE(scenes.FindObject("DemoUI/Panel/Fire")->GetComponent<engine::ui::Button>()->IsHeld());
+    ecs_test::AllocationCounter counter;
+    ui.OnInput();
+    ui.OnRender();
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_FALSE(ui.DrawList().Vertices.empty());
 }
 
 } // namespace
