@@ -1,7 +1,6 @@
 #include "engine/ui/Slider.h"
 
 #include "engine/scene/Object.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 

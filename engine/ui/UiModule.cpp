@@ -25,13 +25,16 @@ ENGINE_MODULE(UiModule, UiModule::Order);
 
 namespace {
 
-constexpr int MaxAtlasSize = 4096;
+constexpr int MaxAtlasSize = 2048; // 16 MB of RGBA; a frame needing more drops glyphs
+
+scene::Object* ParentOf(const scene::Object& object) {
+    scene::Transform* parent = object.GetTransform().GetParent();
+    return parent ? &parent->GetObject() : nullptr;
+}
 
 /// The first object from `hit` upwards with an active, enabled component implementing Handler.
 template <class Handler> scene::Object* FindHandlerObject(scene::Object* hit) {
-    for (scene::Object* object = hit; object; object = object->GetTransform().GetParent()
-                                                           ? &object->GetTransform().GetParent()->GetObject()
-                                                           : nullptr) {
+    for (scene::Object* object = hit; object; object = ParentOf(*object)) {
         for (const auto& component : object->Components()) {
             if (component->IsAlive() && component->IsActiveAndEnabled() &&
                 dynamic_cast<Handler*>(component.get())) {

@@ -32,9 +32,12 @@ class Graphic;
 /// primary pointer from engine::input::Input (which stays untouched for game code): pointer-down
 /// goes to the topmost raycast target under the pointer (see the I...Handler interfaces), drag
 /// every later frame while held, pointer-up to the element that took the down, click when the
-/// pointer is released over that same element. In OnRender (headless too) it lays out again and
-/// rebuilds DrawList(): canvases by SortOrder, within one the hierarchy in order (parents, then
-/// their children in order), inactive objects and disabled graphics skipped.
+/// pointer is released over that same element. Elements inside a CanvasGroup that is not
+/// Interactable when the pointer goes down take no part in that press (they still cover what lies
+/// beneath). In OnRender (headless too) it lays out again and rebuilds DrawList(): canvases by
+/// SortOrder, within one the hierarchy in order (parents, then their children in order), inactive
+/// objects and disabled graphics skipped. Texture coordinates put (0, 0) at the top-left of an
+/// Image2D (its first row).
 class UiModule : public EngineModule {
 public:
     static constexpr int Order = 800;
