@@ -187,6 +187,7 @@ bool NavMeshAgent::Join(dtCrowd& crowd, const NavMesh& mesh) {
     _approach = false;
     _watchTime = 0.0f;
     _jams = 0;
+    _avoidanceOff = 0.0f;
     if (_hasDestination) {
         Request(crowd, mesh);
     }
@@ -222,6 +223,7 @@ bool NavMeshAgent::Request(dtCrowd& crowd, const NavMesh& mesh) {
     _approachExtra = 0.0f;
     _arrived = false;
     _partial = false;
+    _settled = false;
     _watchTime = 0.0f;
     return true;
 }
@@ -317,10 +319,16 @@ bool NavMeshAgent::AfterStep(dtCrowd& crowd, const NavMesh& mesh, float step) {
         Join(crowd, mesh);
         return false;
     }
+    if (_avoidanceOff > 0.0f) {
+        _avoidanceOff -= step;
+        if (_avoidanceOff <= 0.0f) {
+            SetAvoidance(crowd, true);
+        }
+    }
     bool handledJam = false;
     if (_hasDestination) {
         if (agent->targetState == DT_CROWDAGENT_TARGET_VALID) {
-            _arrived = Arrived(*agent);
+            _arrived = _settled || Arrived(*agent);
             if (!_approach) {
                 _partial = agent->corridor.getLastPoly() != agent->targetRef;
             }
@@ -400,28 +408,34 @@ bool NavMeshAgent::Watch(dtCrowd& crowd, const NavMesh& mesh, float step) {
         _jams = 0;
         return false;
     }
+    if (agent->ncorners == 1 && (agent->cornerFlags[0] & DT_STRAIGHTPATH_END) &&
+        Distance2D(agent->npos, agent->cornerVerts) <= Radius) {
+        // Held off an end on the mesh's outline by the avoidance of the outline: close enough.
+        _settled = true;
+        _arrived = true;
+        return false;
+    }
     ++_jams;
     if (_jams % 2 == 1) {
-        // First try a fresh path: the corridor may lead into a dead end made by other agents.
-        if (_approach) {
-            _approach = false;
-        }
+        // First a fresh path: the corridor may lead into a dead end made by other agents.
         Request(crowd, mesh);
         return true;
     }
-    // Then push it sideways (alternating sides) to break a standoff with a wall or a neighbour.
-    float ahead[3] = {0.0f, 0.0f, 1.0f};
-    if (agent->ncorners > 0) {
-        dtVsub(ahead, &agent->cornerVerts[0], agent->npos);
-        ahead[1] = 0.0f;
-        if (dtVlen(ahead) < 1e-4f) {
-            dtVset(ahead, 0.0f, 0.0f, 1.0f);
-        }
-        dtVnormalize(ahead);
-    }
-    const float side = (_jams / 2) % 2 == 1 ? 1.0f : -1.0f;
-    dtVset(agent->vel, ahead[2] * side * Speed * 0.5f, 0.0f, -ahead[0] * side * Speed * 0.5f);
+    // Then a second of steering without velocity avoidance: in a passage barely wider than the
+    // agent, or against a neighbour, avoidance can rank every way forward as a collision.
+    SetAvoidance(crowd, false);
+    _avoidanceOff = WatchWindow;
     return true;
+}
+
+void NavMeshAgent::SetAvoidance(dtCrowd& crowd, bool on) {
+    dtCrowdAgentParams params = crowd.getAgent(_index)->params;
+    if (on) {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    } else {
+        params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+    }
+    crowd.updateAgentParameters(_index, &params);
 }
 
 void NavMeshAgent::WritePose(dtCrowd& crowd, const NavMesh& mesh, float step) {

@@ -96,6 +96,7 @@ private:
     void ApproachStop(dtCrowd& crowd, const NavMesh& mesh);
     bool Watch(dtCrowd& crowd, const NavMesh& mesh, float step);
     void ApplyParameters(dtCrowd& crowd);
+    void SetAvoidance(dtCrowd& crowd, bool on);
     void SanitizeFields();
     void WritePose(dtCrowd& crowd, const NavMesh& mesh, float step);
     void ReportOnce(uint32_t what, const std::string& message);
@@ -112,6 +113,7 @@ private:
     float _approachExtra = 0.0f;
     bool _arrived = false;
     bool _partial = false;
+    bool _settled = false; // the watchdog found it resting within its radius of the end
 
     glm::vec3 _lastWritten{0.0f};
     float _appliedSpeed = -1.0f;
@@ -123,6 +125,7 @@ private:
     glm::vec3 _watchStart{0.0f};
     float _watchTime = 0.0f;
     int _jams = 0;
+    float _avoidanceOff = 0.0f; // seconds left of steering without velocity avoidance
 
     uint32_t _reported = 0; // ReportOnce bits, cleared when the condition clears
 };

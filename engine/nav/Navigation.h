@@ -36,7 +36,9 @@ struct NavGeometry;
 ///
 /// Each fixed step (after physics): agents outside the crowd try to join, parameter changes and
 /// teleports are applied, the crowd is stepped by the fixed step, then each agent's object is
-/// moved and agents that make no progress for a second are re-pathed (then nudged sideways).
+/// moved. A watchdog looks at agents that walk but get nowhere (under 0.1 m in a second): one
+/// resting within its radius of the end counts as arrived; otherwise it is re-pathed, and if
+/// that does not help, steered for a second without velocity avoidance.
 class Navigation : public EngineModule {
 public:
     explicit Navigation(Engine& engine);
@@ -79,7 +81,7 @@ public:
     /// Agents in the crowd / registered (enabled).
     int CrowdAgentCount() const;
     int AgentCount() const { return static_cast<int>(_agents.size()); }
-    /// Times the watchdog re-pathed or nudged a stuck agent.
+    /// Times the watchdog re-pathed a stuck agent or let it steer without avoidance.
     int JamsHandled() const { return _jamsHandled; }
 
     /// The navigation-static geometry of the loaded scene, as the next build would use it.

@@ -274,4 +274,30 @@ TEST_F(NavCrowd, CrossingAgentsAllArriveWithoutOverlappingTheWall) {
     }
 }
 
+TEST_F(NavCrowd, TheWatchdogBreaksUpAStandoffInAPassageTooNarrowToPass) {
+    // A 1.3 m passage along x through an 8 m long block: two agents (0.8 m wide) meet head-on.
+    Block(glm::vec3(10.0f, 1.0f, -5.65f), glm::vec3(8.0f, 2.0f, 10.0f), "PassageSouth");
+    Block(glm::vec3(10.0f, 1.0f, 5.65f), glm::vec3(8.0f, 2.0f, 10.0f), "PassageNorth");
+    NavMeshAgent& east = Agent(glm::vec3(2.5f, 0.0f, 0.0f), "East");
+    NavMeshAgent& west = Agent(glm::vec3(17.5f, 0.0f, 0.0f), "West");
+    ASSERT_TRUE(east.SetDestination(glm::vec3(17.5f, 0.0f, 0.0f)));
+    ASSERT_TRUE(west.SetDestination(glm::vec3(2.5f, 0.0f, 0.0f)));
+
+    // They meet in the middle and stop dead, each avoiding the other.
+    Run(7.0f);
+    EXPECT_LT(glm::length(east.Velocity()) + glm::length(west.Velocity()), 0.1f);
+    EXPECT_LT(Flat(east.GetTransform().GetPosition(), west.GetTransform().GetPosition()), 2.0f);
+    const glm::vec3 held = east.GetTransform().GetPosition();
+
+    // The watchdog sees no progress, re-paths, then lets them steer without avoidance.
+    Run(3.0f);
+    EXPECT_GT(Nav().JamsHandled(), 0);
+    EXPECT_GT(Flat(east.GetTransform().GetPosition(), held), 0.2f) << "the standoff moved";
+
+    auto arrived = [](const NavMeshAgent& agent) { return !agent.HasPath() && !agent.PathPending(); };
+    ASSERT_GT(RunUntil([&] { return arrived(east) && arrived(west); }, 60.0f), 0.0f);
+    EXPECT_LT(Flat(east.GetTransform().GetPosition(), glm::vec3(17.5f, 0.0f, 0.0f)), 0.5f);
+    EXPECT_LT(Flat(west.GetTransform().GetPosition(), glm::vec3(2.5f, 0.0f, 0.0f)), 0.5f);
+}
+
 } // namespace
