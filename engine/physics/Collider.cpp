@@ -1,0 +1,88 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Object.h"
+
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace engine::physics {
+
+ENGINE_REFLECT(Collider);
+
+void Collider::Reflect(scene::TypeBuilder<Collider>& type) {
+    type.Property("IsTrigger", &Collider::GetIsTrigger, &Collider::SetIsTrigger);
+}
+
+Collider::Collider() = default;
+Collider::~Collider() = default;
+
+void Collider::SetIsTrigger(bool trigger) {
+    if (trigger == _isTrigger) {
+        return;
+    }
+    _isTrigger = trigger;
+    if (_registered) {
+        if (PhysicsWorld* world = PhysicsWorld::Current()) {
+            world->Replace(*this);
+        }
+    }
+}
+
+Rigidbody* Collider::AttachedRigidbody() const {
+    return _body ? _owner : nullptr;
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->Register(*this);
+    }
+}
+
+void Collider::OnDisable() {
+    if (PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->Unregister(*this);
+    }
+}
+
+void Collider::OnLayerChanged() {
+    if (PhysicsWorld* world = PhysicsWorld::Current(); world && _body && !_owner) {
+        world->Refilter(*_body);
+    }
+}
+
+Bounds Collider::OrientedBoxToWorld(const glm::vec3& center, const glm::vec3& halfExtents) const {
+    const glm::mat3 rotation = glm::mat3_cast(GetTransform().GetRotation());
+    glm::vec3 reach(0.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        reach += glm::abs(rotation[axis]) * halfExtents[axis];
+    }
+    return Bounds{center - reach, center + reach};
+}
+
+glm::vec3 Collider::WorldScale() const {
+    glm::vec3 scale = GetTransform().LocalScale;
+    for (const scene::Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
+        scale *= t->LocalScale;
+    }
+    return scale;
+}
+
+Bounds Collider::LocalBoxToWorld(const glm::vec3& min, const glm::vec3& max) const {
+    const glm::mat4 m = GetTransform().LocalToWorld();
+    Bounds bounds{glm::vec3(std::numeric_limits<float>::max()),
+                  glm::vec3(-std::numeric_limits<float>::max())};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+        const glm::vec3 world = glm::vec3(m * glm::vec4(corner, 1.0f));
+        bounds.Min = glm::min(bounds.Min, world);
+        bounds.Max = glm::max(bounds.Max, world);
+    }
+    return bounds;
+}
+
+} // namespace engine::physics

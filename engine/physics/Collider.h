@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/physics/Bounds.h"
+#include "engine/physics/DebugShape.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class btCollisionShape;
+
+namespace engine::physics {
+
+class Rigidbody;
+struct PhysicsBody;
+
+/// Base of the collider shapes. A collider belongs to the nearest simulated Rigidbody on its own
+/// object or above it (several colliders of one body form one compound shape; a child object's
+/// collider sits where the child is relative to the body); without one it is a static collider.
+/// It takes part in the simulation while it is enabled and its object is active.
+///
+/// Geometry fields (Center, Size, ...) and the object's scale are read when the collider enters
+/// the simulation and checked again before every fixed step: a change rebuilds the body's shape.
+/// A collider on layer L collides with the layers of row L of the collision matrix; the layer of a
+/// body's colliders is the layer of the body's object.
+class Collider : public scene::Component {
+public:
+    Collider();
+    ~Collider() override;
+
+    /// A trigger reports OnTriggerEnter and takes no contact response (things pass through it).
+    bool GetIsTrigger() const { return _isTrigger; }
+    void SetIsTrigger(bool trigger);
+
+    /// The body this collider belongs to, or null for a static collider or one outside the
+    /// simulation.
+    Rigidbody* AttachedRigidbody() const;
+    /// Whether the collider is in the simulation now (it is not while its geometry is unusable).
+    bool IsSimulated() const { return _body != nullptr && _shape != nullptr; }
+
+    /// The world-space box around the geometry, from the fields and the transform (valid in or
+    /// out of the simulation).
+    virtual Bounds GetBounds() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnLayerChanged() override;
+
+    static void Reflect(scene::TypeBuilder<Collider>& type);
+
+protected:
+    /// The Bullet shape of the current geometry at `scale` (the object's world scale), centred on
+    /// LocalCenter(). `convex` asks for a convex shape (for a body that moves). Returns null and
+    /// says why in `error` when the geometry cannot be used.
+    virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale, bool convex,
+                                                        std::string& error) const = 0;
+    /// The shape's centre in the object's local space (before scale).
+    virtual glm::vec3 LocalCenter() const { return glm::vec3(0.0f); }
+    /// Whether the geometry fields differ from those the current shape was made from.
+    virtual bool GeometryChanged() const = 0;
+    virtual void RememberGeometry() = 0;
+    /// Fills the kind-specific fields of a debug shape (pose and flags are set by the caller).
+    virtual void Describe(DebugShape& shape, const glm::vec3& scale) const = 0;
+
+    /// Bounds of a local-space box (object space, before scale) under the object's transform.
+    Bounds LocalBoxToWorld(const glm::vec3& min, const glm::vec3& max) const;
+    /// Bounds of a box with these world-space half extents along the object's own axes, centred
+    /// on a world point.
+    Bounds OrientedBoxToWorld(const glm::vec3& center, const glm::vec3& halfExtents) const;
+    /// The object's scale in the world: its own scale times its parents'.
+    glm::vec3 WorldScale() const;
+
+private:
+    friend class PhysicsWorld;
+
+    bool _isTrigger = false;
+
+    // Bookkeeping of the physics world.
+    uint64_t _id = 0;            // stable id: contact pairs and query results are ordered by it
+    bool _registered = false;    // OnEnable ran with a world and OnDisable not yet
+    Rigidbody* _owner = nullptr; // the body it is placed in (null: static)
+    PhysicsBody* _body = nullptr;
+    std::unique_ptr<btCollisionShape> _shape;
+    bool _shapeConvex = false;
+    bool _reportedError = false;
+    glm::vec3 _builtScale{1.0f};
+    glm::vec3 _relPosition{0.0f}; // shape centre in the body's frame
+    glm::quat _relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<const scene::Transform*>
+        _chain; // parents from the collider's object up to its body's (or the root)
+};
+
+} // namespace engine::physics

@@ -1,0 +1,65 @@
+#pragma once
+
+// Internal to the physics module: not for game code.
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine::scene {
+class Transform;
+}
+
+namespace engine::physics {
+
+class Collider;
+class Rigidbody;
+
+/// One Bullet rigid body in the simulation and the colliders it is made of. A static collider
+/// (no Rigidbody above it) gets one of its own. A Rigidbody gets one for its solid colliders and,
+/// when it has trigger colliders as well, a second one for those that follows it: Bullet's
+/// no-contact-response flag belongs to a whole object, not to one child shape.
+struct PhysicsBody {
+    enum class Kind { Static, Body, Triggers };
+
+    uint64_t Id = 0; // stable order of creation: the simulation's order of everything
+    Kind Type = Kind::Static;
+    Rigidbody* Owner = nullptr;       // Body and Triggers
+    std::vector<Collider*> Colliders; // the colliders placed in this body, by id
+    std::vector<Collider*> Children;  // those with a usable shape; compound child i is Children[i]
+    bool Trigger = false;             // made of triggers only: no contact response
+    bool InWorld = false;
+    bool WasActive = false; // awake after the previous step
+    int Layer = 0;
+    std::unique_ptr<btRigidBody> Object;
+    std::unique_ptr<btCompoundShape> Compound;     // when the body is not a single centred shape
+    std::unique_ptr<btCollisionShape> Placeholder; // a body without colliders: touches nothing
+
+    // Transform sync: the world pose the object's transform read after our last write, so a
+    // change by game code is seen as a teleport.
+    scene::Transform* Source = nullptr;
+    glm::vec3 SyncPosition{0.0f};
+    glm::quat SyncRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    // Velocities before the current step (for relative velocities of new contacts).
+    btVector3 StepLinear{0, 0, 0};
+    btVector3 StepAngular{0, 0, 0};
+
+    /// The collider a contact point or query result refers to (the compound child index when the
+    /// body is a compound); null when nothing matches.
+    Collider* ColliderAt(int partId, int index) const {
+        if (Children.empty()) {
+            return nullptr;
+        }
+        if (Compound && partId == -1 && index >= 0 && index < static_cast<int>(Children.size())) {
+            return Children[index];
+        }
+        return Compound ? nullptr : Children.front();
+    }
+};
+
+} // namespace engine::physics

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "engine/physics/DebugShape.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/platform/EngineModule.h"
+#include "engine/scene/Collision.h"
+#include "engine/scene/Ref.h"
+
+#include <glm/vec3.hpp>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btSequentialImpulseConstraintSolver;
+class btDiscreteDynamicsWorld;
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::scene {
+class Object;
+}
+
+namespace engine::physics {
+
+class CharacterJoint;
+class Collider;
+class PhysicsSettings;
+class Rigidbody;
+class SpringJoint;
+struct PhysicsBody;
+
+/// The rigid-body simulation of one engine (Bullet 3), made by every Engine as its physics module.
+///
+/// Each fixed step (OnFixedStep, after the behaviours' FixedUpdate) runs, in this order:
+///  1. transforms written by game code since the last step move their bodies (teleports; a
+///     kinematic body is moved, so it gets the velocity of that move), changed collider geometry,
+///     scale or parenting rebuilds the shapes concerned;
+///  2. spring joints apply their forces;
+///  3. the velocity of every body is noted;
+///  4. exactly one Bullet step of `step` seconds;
+///  5. every moving dynamic body writes its pose to its transform;
+///  6. the contact scan: each pair of colliders that started touching in this step raises one
+///     OnCollisionEnter (or OnTriggerEnter when either is a trigger) on every component of both
+///     colliders' objects, and of their bodies' objects where those differ. A pair counts as
+///     touching once a contact point reaches distance 0 and stays so while Bullet keeps any point
+///     for it (no flicker at rest). A solid pair needs a dynamic body on one side; a trigger pair a
+///     Rigidbody on one side. Pairs are delivered in the order of (lower, higher) collider id, the
+///     lower side first. Collision.Contacts holds the touching points (midway between the two
+///     surfaces) with normals pointing from the other collider toward the receiver;
+///     Collision.RelativeVelocity is the other's velocity minus the receiver's at the first point,
+///     from the velocities noted before the step.
+/// The same scene fed the same input gives the same results: everything is ordered by ids given
+/// in the order things enter the simulation, never by address. When the last body leaves (a scene
+/// unload), the Bullet world is made afresh.
+///
+/// Layers: a collider on layer L collides with layer M when bit M of row L of the collision matrix
+/// is set (data/Physics.json, see PhysicsSettings; all collide without the file). A layer change
+/// applies at once.
+class PhysicsWorld : public EngineModule {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The running engine's simulation, or null when no engine runs.
+    static PhysicsWorld* Current();
+
+    void OnFixedStep(float step) override;
+
+    glm::vec3 GetGravity() const { return _gravity; }
+    void SetGravity(glm::vec3 gravity);
+    /// Whether layers a and b (0-31) collide; false for layers out of range.
+    bool GetLayerCollision(int a, int b) const;
+    /// Changes both (a, b) and (b, a) and re-filters every collider at once.
+    void SetLayerCollision(int a, int b, bool collide);
+    /// Row `layer` of the collision matrix (0 for a layer out of range).
+    uint32_t CollisionMask(int layer) const;
+
+    /// See Physics::Raycast.
+    std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      uint32_t layerMask, bool hitTriggers) const;
+    /// See Physics::OverlapSphere.
+    std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
+                                         bool hitTriggers) const;
+    /// Every simulated collider with its world pose.
+    std::vector<DebugShape> DebugShapes() const;
+
+    /// Bullet objects in the simulation: bodies, trigger parts of bodies, static colliders.
+    int SimulatedObjectCount() const;
+    /// Fixed steps run so far.
+    int64_t StepCount() const { return _steps; }
+    /// Pairs of colliders touching after the last step.
+    size_t TouchingPairCount() const { return _touching.size(); }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    friend class SpringJoint;
+    friend class CharacterJoint;
+
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    struct PendingContact;
+
+    // Called by the components.
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(SpringJoint& joint);
+    void Unregister(SpringJoint& joint);
+    void Register(CharacterJoint& joint);
+    void Unregister(CharacterJoint& joint);
+    /// Re-places a collider whose trigger flag changed.
+    void Replace(Collider& collider);
+    /// Takes the body out and puts it back with its current settings (type changes).
+    void Rebuild(Rigidbody& body);
+    /// Applies mass, drag, gravity, constraints and CCD to a simulated body in place.
+    void ApplyDynamics(Rigidbody& body);
+    /// Re-reads the layer of a body's object and patches its broadphase filter.
+    void Refilter(PhysicsBody& body);
+
+    void MakeBulletWorld();
+    void FreshWorldIfEmpty();
+    PhysicsBody& NewBody(int kind);
+    void DestroyBody(PhysicsBody* body);
+    void AddToWorld(PhysicsBody& body);
+    void RemoveFromWorld(PhysicsBody& body);
+    Rigidbody* ResolveOwner(const Collider& collider) const;
+    void Place(Collider& collider);
+    void Detach(Collider& collider);
+    void BuildStatic(PhysicsBody& body);
+    void PrepareShape(Collider& collider, Rigidbody* owner, bool convex);
+    void AssembleShape(PhysicsBody& body);
+    void ConfigureTriggerPart(PhysicsBody& part);
+    void SetFilter(PhysicsBody& body, int& group, int& mask) const;
+    bool ShapeOutdated(const Collider& collider) const;
+
+    void AttachJoints(const Rigidbody& body);
+    void DetachJoints(const Rigidbody& body);
+    void UpdateJoint(CharacterJoint& joint);
+    void RemoveConstraint(CharacterJoint& joint);
+
+    void SyncIn();
+    void ApplySprings(float step);
+    void SnapshotVelocities();
+    void WriteBack();
+    void ScanContacts();
+    void Deliver();
+
+    Engine& _engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btBroadphaseInterface> _broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    bool _worldUsed = false;
+
+    glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
+    std::array<uint32_t, 32> _matrix{};
+    float _sleepLinear = 0.8f;
+    float _sleepAngular = 1.0f;
+
+    std::vector<std::unique_ptr<PhysicsBody>> _bodies; // by id
+    std::vector<SpringJoint*> _springs;                // in the order they came in
+    std::vector<CharacterJoint*> _joints;
+    std::vector<Collider*> _unplaced; // left by a body that went; placed at the next step
+    uint64_t _nextBodyId = 1;
+    uint64_t _nextColliderId = 1;
+    int64_t _steps = 0;
+
+    std::vector<PairKey> _touching; // sorted
+    // Scratch buffers of the step, kept to avoid allocations.
+    struct Candidate {
+        PairKey Key;
+        const void* Manifold;
+        bool Swapped; // the manifold's body 0 holds the higher id
+    };
+    std::vector<Candidate> _candidates;
+    std::vector<PairKey> _nextTouching;
+    std::vector<PendingContact> _pending;
+    std::vector<PhysicsBody*> _deferredWrites;
+};
+
+} // namespace engine::physics
