@@ -19,8 +19,8 @@ class Font;
 /// appear on screen, so text stays sharp at any screen size.
 class Text : public Graphic {
 public:
-    /// Empty for the default CJK font (Font::DefaultPath); else a path under the assets folder
-    /// or an absolute one.
+    /// Scene files name it "Font". Empty for the default CJK font (Font::DefaultPath); else a path
+    /// under the assets folder or an absolute one.
     std::string FontPath;
     /// Canvas units per em.
     float FontSize = 40.0f;
@@ -29,8 +29,10 @@ public:
     bool Wrap = true;
     /// Multiplies the font's line height.
     float LineSpacing = 1.0f;
+    /// Scene files name it "RichText".
     bool RichTextEnabled = true;
 
+    /// Scene files name it "Text"; SetText is also a reflected method (for button bindings).
     const std::string& GetText() const { return _text; }
     void SetText(const std::string& text) { _text = text; }
 
