@@ -1,5 +1,7 @@
 #include "tests/engine/nav/NavTestContext.h"
 
+#include "engine/nav/NavigationSettings.h"
+
 #include <glm/geometric.hpp>
 
 #include <filesystem>
@@ -193,6 +195,26 @@ TEST_F(NavigationModule, ACacheFolderSkipsTheBuildInTheNextRun) {
     EXPECT_EQ(Nav().LastBuild().Source, NavBuildInfo::Origin::DiskCache);
     EXPECT_EQ(Nav().MeshData(), built);
     EXPECT_TRUE(Enemy().IsOnNavMesh());
+}
+
+TEST(NavigationSettingsFile, TheGamesOwnSettingsLoad) {
+    engine::Log::SetEcho(false);
+    engine::LogCapture log;
+    {
+        engine::Engine engine(std::filesystem::path(GG_SOURCE_DIR) / "assets");
+        const engine::nav::NavConfig& config = engine.GetModule<engine::nav::Navigation>()->Config();
+        const auto* file =
+            dynamic_cast<engine::nav::NavigationSettings*>(engine.Assets().TryLoad("data/Navigation.json"));
+        ASSERT_NE(file, nullptr) << "the file is there and valid";
+        EXPECT_EQ(config.CellSize, file->CellSize);
+        EXPECT_EQ(config.AgentRadius, file->AgentRadius);
+        EXPECT_EQ(config.AgentHeight, file->AgentHeight);
+        EXPECT_EQ(config.Partition, file->Partition);
+    }
+    engine::Log::SetEcho(true);
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("Navigation"), std::string::npos) << line;
+    }
 }
 
 } // namespace
