@@ -15,6 +15,8 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -62,6 +64,23 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static void Read(T& out, const nlohmann::json& v, ReadContext&) {
         if (!v.is_number_integer()) {
             throw FieldError(std::string("expected an integer, got ") + v.type_name());
+        }
+        // A value the field cannot hold is an error, not a silently wrapped number.
+        using Limits = std::numeric_limits<T>;
+        bool fits = false;
+        if (v.is_number_unsigned()) {
+            fits = v.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+        } else {
+            const int64_t n = v.get<int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                fits = n >= static_cast<int64_t>(Limits::min()) && n <= static_cast<int64_t>(Limits::max());
+            } else {
+                fits = n >= 0 && static_cast<uint64_t>(n) <= static_cast<uint64_t>(Limits::max());
+            }
+        }
+        if (!fits) {
+            throw FieldError("expected an integer from " + std::to_string(+Limits::min()) + " to " +
+                             std::to_string(+Limits::max()) + ", got " + v.dump());
         }
         out = v.get<T>();
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ class ReflectReceiver : public ReflectBase {
 public:
     ReflectMood Mood = ReflectMood::Calm;
     std::vector<int> Steps;
+    uint8_t Alpha = 0;
     Ref<Object> Friend;
 
     float GetVolume() const { return _volume; }
@@ -60,6 +62,7 @@ public:
         type.Base<ReflectBase>()
             .Field("Mood", &ReflectReceiver::Mood)
             .Field("Steps", &ReflectReceiver::Steps)
+            .Field("Alpha", &ReflectReceiver::Alpha)
             .Field("Friend", &ReflectReceiver::Friend)
             .Property("Volume", &ReflectReceiver::GetVolume, &ReflectReceiver::SetVolume)
             .Method("Say", &ReflectReceiver::Say)
@@ -111,7 +114,7 @@ TEST_F(Reflect, SendMessageCallsTheNamedMethodOnEveryComponentWithOrWithoutAStri
 TEST_F(Reflect, FieldsOfTheBaseTypePropertiesEnumsAndListsLoadAndWriteBack) {
     ASSERT_TRUE(LoadScene(R"({"objects": [
         {"name": "Pal", "id": "pal"},
-        {"name": "Box", "components": [{"type": "ReflectReceiver", "Health": 40, "Mood": "Angry", "Steps": [1, 2, 3],
+        {"name": "Box", "components": [{"type": "ReflectReceiver", "Health": 40, "Mood": "Angry", "Steps": [1, 2, 3], "Alpha": 255,
                                         "Volume": 7.5, "Friend": {"ref": "pal"}}]},
         {"name": "Other", "components": [{"type": "ReflectReceiver", "Mood": 0, "Friend": null}]}
     ]})"));
@@ -119,6 +122,7 @@ TEST_F(Reflect, FieldsOfTheBaseTypePropertiesEnumsAndListsLoadAndWriteBack) {
     EXPECT_EQ(box.Health, 40);
     EXPECT_EQ(box.Mood, ReflectMood::Angry);
     EXPECT_THAT(box.Steps, ElementsAre(1, 2, 3));
+    EXPECT_EQ(box.Alpha, 255);
     EXPECT_EQ(box.GetVolume(), 1.0f) << "the setter ran";
     EXPECT_EQ(Get<ReflectReceiver>("Other").Mood, ReflectMood::Calm);
 
@@ -134,16 +138,22 @@ TEST_F(Reflect, FieldsOfTheBaseTypePropertiesEnumsAndListsLoadAndWriteBack) {
     EXPECT_EQ(type->FindField("Nope"), nullptr);
 }
 
-TEST_F(Reflect, BadEnumAndListValuesNameTheElement) {
+TEST_F(Reflect, BadEnumListAndOutOfRangeValuesAreReportedAtTheField) {
     struct Case {
         const char* Field;
         const char* Value;
         const char* Reason;
     };
-    for (const Case& bad : {Case{"Mood", R"("Sleepy")", "'Sleepy' is not a value of this enumeration"},
-                            Case{"Mood", "true", "expected an enumeration value, got boolean"},
-                            Case{"Steps", R"([1, "two"])", "element 1: expected an integer, got string"},
-                            Case{"Volume", R"("loud")", "expected a number, got string"}}) {
+    for (const Case& bad :
+         {Case{"Mood", R"("Sleepy")", "'Sleepy' is not a value of this enumeration"},
+          Case{"Mood", "true", "expected an enumeration value, got boolean"},
+          Case{"Steps", R"([1, "two"])", "element 1: expected an integer, got string"},
+          Case{"Volume", R"("loud")", "expected a number, got string"},
+          Case{"Alpha", "256", "expected an integer from 0 to 255, got 256"},
+          Case{"Alpha", "-1", "expected an integer from 0 to 255, got -1"},
+          Case{"Health", "4294967296", "expected an integer from -2147483648 to 2147483647, got 4294967296"},
+          Case{"Steps", "[-2147483649]",
+               "element 0: expected an integer from -2147483648 to 2147483647, got -2147483649"}}) {
         SCOPED_TRACE(bad.Field);
         Log.Clear();
         const std::string scene =
