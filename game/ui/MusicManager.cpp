@@ -1,5 +1,6 @@
 #include "game/ui/MusicManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/prefs/Prefs.h"
 #include "game/ui/PrefsKeys.h"
 
@@ -8,8 +9,7 @@ using engine::prefs::Prefs;
 ENGINE_REFLECT(MusicManager);
 
 void MusicManager::Reflect(engine::scene::TypeBuilder<MusicManager>& type) {
-    type.Field("Playing", &MusicManager::Playing)
-        .Field("Muted", &MusicManager::Muted)
+    type.Field("Audio", &MusicManager::Audio)
         .Method("PlayMusic", &MusicManager::PlayMusic)
         .Method("MuteMusic", &MusicManager::MuteMusic);
 }
@@ -28,8 +28,14 @@ void MusicManager::PlayMusic() {
         MuteMusic();
         return;
     }
-    Muted = false;
-    Playing = true; // from the beginning
+    if (engine::audio::AudioSource* audio = Audio.Get()) {
+        audio->Mute = false;
+        audio->Play();
+    }
 }
 
-void MusicManager::MuteMusic() { Muted = true; }
+void MusicManager::MuteMusic() {
+    if (engine::audio::AudioSource* audio = Audio.Get()) {
+        audio->Mute = true;
+    }
+}
