@@ -70,6 +70,13 @@ public:
     /// The address in `column` of `e`'s row; nullptr if `e` is not listed (with this generation) or
     /// lost that component while the filter was locked.
     void* ComponentOf(Entity e, uint32_t column) const noexcept {
+        // The row the loop is visiting first: no lookup at all.
+        if (_cursor != 0) {
+            const uint64_t* current = reinterpret_cast<const uint64_t*>(_cursor);
+            if (current[0] == Pack(e)) {
+                return reinterpret_cast<void*>(current[1 + column]);
+            }
+        }
         if (e.Index >= _positions.size()) {
             return nullptr;
         }
@@ -128,6 +135,9 @@ private:
     std::vector<uint32_t> _positions; // entity index -> row + 1, 0 = not listed
     std::vector<uint32_t> _pending;   // entity indices to re-examine when unlocked
     uint32_t _lockCount = 0;
+    // Address of the row the innermost iteration is visiting, 0 if none. An integer, not a pointer:
+    // writing it in every loop step must not make the compiler reload every pointer.
+    mutable uint64_t _cursor = 0;
 };
 
 /// Walks the rows without owning the lock (the Range or Iterator around it does).
@@ -138,10 +148,13 @@ public:
 
     RowIterator() noexcept = default;
     explicit RowIterator(const EntityFilter& filter) noexcept
-        : _row(filter._rows.data()), _end(filter._rows.data() + filter._rows.size()),
+        : _filter(&filter), _row(filter._rows.data()), _end(filter._rows.data() + filter._rows.size()),
           _stride(filter._stride) {}
 
-    Entity operator*() const noexcept { return Unpack(*_row); }
+    Entity operator*() const noexcept {
+        _filter->_cursor = reinterpret_cast<uint64_t>(_row);
+        return Unpack(*_row);
+    }
     RowIterator& operator++() noexcept {
         _row += _stride;
         return *this;
@@ -150,6 +163,7 @@ public:
     friend bool operator==(const RowIterator& it, Sentinel) noexcept { return it._row == it._end; }
 
 private:
+    const EntityFilter* _filter = nullptr;
     const uint64_t* _row = nullptr;
     const uint64_t* _end = nullptr;
     uint32_t _stride = 1;
@@ -161,13 +175,16 @@ public:
     using value_type = Entity;
     using difference_type = std::ptrdiff_t;
 
-    explicit Iterator(EntityFilter& filter) noexcept : _filter((filter.Lock(), &filter)), _rows(filter) {}
+    explicit Iterator(EntityFilter& filter) noexcept
+        : _filter((filter.Lock(), &filter)), _outerCursor(filter._cursor), _rows(filter) {}
     Iterator(Iterator&& other) noexcept
-        : _filter(std::exchange(other._filter, nullptr)), _rows(other._rows) {}
+        : _filter(std::exchange(other._filter, nullptr)), _outerCursor(other._outerCursor),
+          _rows(other._rows) {}
     Iterator& operator=(Iterator&& other) noexcept {
         if (this != &other) {
             Release();
             _filter = std::exchange(other._filter, nullptr);
+            _outerCursor = other._outerCursor;
             _rows = other._rows;
         }
         return *this;
@@ -186,21 +203,29 @@ private:
     // Inlined so that the iterator can live in registers during the loop.
     [[gnu::always_inline]] void Release() noexcept {
         if (_filter != nullptr) {
+            // Back to the outer loop's row (or none) before unlocking may move the rows.
+            _filter->_cursor = _outerCursor;
             std::exchange(_filter, nullptr)->Unlock();
         }
     }
 
     EntityFilter* _filter;
+    uint64_t _outerCursor;
     RowIterator _rows;
 };
 
 /// Holds the filter's lock from construction to destruction.
 class EntityFilter::Range {
 public:
-    explicit Range(EntityFilter& filter) noexcept : _filter(filter) { filter.Lock(); }
+    explicit Range(EntityFilter& filter) noexcept : _filter(filter), _outerCursor(filter._cursor) {
+        filter.Lock();
+    }
     Range(const Range&) = delete;
     Range& operator=(const Range&) = delete;
-    [[gnu::always_inline]] ~Range() { _filter.Unlock(); }
+    [[gnu::always_inline]] ~Range() {
+        _filter._cursor = _outerCursor;
+        _filter.Unlock();
+    }
 
     RowIterator begin() const noexcept { return RowIterator(_filter); }
     Sentinel end() const noexcept { return {}; }
@@ -208,6 +233,7 @@ public:
 
 private:
     EntityFilter& _filter;
+    uint64_t _outerCursor;
 };
 
 inline EntityFilter::Iterator EntityFilter::begin() {

@@ -54,7 +54,14 @@ template <class... I, class... E> class Filter<Inc<I...>, Exc<E...>> {
 
 public:
     /// A system field; bound by Systems::Init. Until then it is empty and iterating it throws.
-    explicit Filter(ISystem* owner) { owner->RegisterFilter(this, &BindThunk); }
+    /// Throws std::invalid_argument for a null owner.
+    explicit Filter(ISystem* owner) {
+        if (owner == nullptr) {
+            throw std::invalid_argument(
+                "ecs::Filter: a system field needs its system: write `_filter{this}`");
+        }
+        owner->RegisterFilter(this, &BindThunk);
+    }
     /// Bound at once to `world`'s shared filter.
     explicit Filter(World& world) { Bind(world); }
 

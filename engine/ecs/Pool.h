@@ -4,7 +4,6 @@
 #include "engine/ecs/TypeName.h"
 
 #include <algorithm>
-#include <bit>
 #include <new>
 #include <type_traits>
 
@@ -12,8 +11,8 @@ namespace engine::ecs {
 
 /// Storage for every component of type T in one world.
 ///
-/// Components live in fixed-size pages that are never moved or freed while the world lives, and a
-/// component stays at its address from the moment it is added until it is removed. So:
+/// Components live in chunks that are never moved or freed while the world lives, and a component
+/// stays at its address from the moment it is added until it is removed. So:
 /// - a reference returned for entity A's component stays valid while components of the same type are
 ///   added to or removed from other entities (no reallocation, no swap-moves of component data);
 /// - it is invalidated only by removing that component from A (Del<T>, removal of A's last
@@ -33,8 +32,8 @@ public:
 
     static constexpr bool kStorageless = std::is_empty_v<T> && std::is_trivially_default_constructible_v<T> &&
                                          std::is_trivially_destructible_v<T>;
-    // About 16 KiB per page.
-    static constexpr size_t kPageSize = std::bit_floor(std::max<size_t>(16384 / sizeof(T), 1));
+    // The first chunk holds about 16 KiB of components; each further chunk doubles the capacity.
+    static constexpr size_t kFirstChunk = std::max<size_t>(16384 / sizeof(T), 1);
 
     explicit Pool(uint32_t typeIndex) : PoolBase(TypeName<T>(), typeIndex) {
         if constexpr (kStorageless) {
@@ -47,8 +46,8 @@ public:
             for (const Entity e : _dense) {
                 static_cast<T*>(_addresses[e.Index])->~T();
             }
-            for (T* page : _pages) {
-                ::operator delete (page, std::align_val_t{alignof(T)});
+            for (T* chunk : _chunks) {
+                ::operator delete (static_cast<void*>(chunk), std::align_val_t{alignof(T)});
             }
         }
     }
@@ -73,14 +72,14 @@ public:
             GrowIndices(e.Index);
         }
         if (_dense.size() == _dense.capacity()) {
-            _dense.reserve(std::max<size_t>(64, _dense.capacity() * 2));
+            GrowDense();
         }
         T* component;
         if constexpr (kStorageless) {
             component = &_flag;
         } else {
             if (_free.empty()) {
-                AddPage();
+                AddChunk();
             }
             component = ::new (static_cast<void*>(_free.back())) T();
             _free.pop_back();
@@ -105,7 +104,7 @@ public:
             T* component = static_cast<T*>(_addresses[e.Index]);
             _addresses[e.Index] = nullptr;
             component->~T();
-            // Never allocates: AddPage reserved room for every place of every page.
+            // Never allocates: AddChunk reserved room for every place of every chunk.
             _free.push_back(component);
         }
     }
@@ -113,7 +112,10 @@ public:
     void RemoveErased(Entity e) noexcept override { Remove(e); }
 
 private:
-    void GrowIndices(uint32_t index) {
+    // Growth paths stay out of line to keep add and remove small.
+    [[gnu::noinline]] void GrowDense() { _dense.reserve(std::max<size_t>(64, _dense.capacity() * 2)); }
+
+    [[gnu::noinline]] void GrowIndices(uint32_t index) {
         // All per-index arrays keep one size, so TryGet needs a single bounds check.
         const size_t size = static_cast<size_t>(index) + 1;
         if constexpr (!kStorageless) {
@@ -123,18 +125,23 @@ private:
         _generations.resize(size);
     }
 
-    void AddPage() {
-        _pages.reserve(_pages.size() + 1);
-        _free.reserve((_pages.size() + 1) * kPageSize);
-        T* page = static_cast<T*>(::operator new (sizeof(T) * kPageSize, std::align_val_t{alignof(T)}));
-        _pages.push_back(page);
-        // Pushed in reverse so that the page is used front to back.
-        for (size_t i = kPageSize; i-- > 0;) {
-            _free.push_back(page + i);
+    // Chunks double so that one type's components sit in a few large blocks even when entities get
+    // several types at once: many small interleaved blocks make iteration markedly slower.
+    [[gnu::noinline]] void AddChunk() {
+        const size_t size = std::max(kFirstChunk, _capacity);
+        _chunks.reserve(_chunks.size() + 1);
+        _free.reserve(_capacity + size);
+        T* chunk = static_cast<T*>(::operator new (sizeof(T) * size, std::align_val_t{alignof(T)}));
+        _chunks.push_back(chunk);
+        _capacity += size;
+        // Pushed in reverse so that the chunk is used front to back.
+        for (size_t i = size; i-- > 0;) {
+            _free.push_back(chunk + i);
         }
     }
 
-    std::vector<T*> _pages;
+    std::vector<T*> _chunks;
+    size_t _capacity = 0;  // places in all chunks
     std::vector<T*> _free; // places without a component, reused last freed first
     struct NoFlag {};
     [[no_unique_address]] std::conditional_t<kStorageless, T, NoFlag> _flag{};

@@ -150,7 +150,7 @@ private:
         return index < _pools.size() ? static_cast<Pool<T>*>(_pools[index].get()) : nullptr;
     }
 
-    template <class T> Pool<T>& CreatePool(uint32_t index) {
+    template <class T> [[gnu::noinline]] Pool<T>& CreatePool(uint32_t index) {
         if (index >= _pools.size()) {
             _pools.resize(static_cast<size_t>(index) + 1);
         }
