@@ -1,0 +1,366 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/core/Time.h"
+#include "engine/platform/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/Object.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine::render {
+
+ENGINE_MODULE(RenderModule, 900);
+
+namespace {
+
+template <class T> void AddOnce(std::vector<T*>& list, T& item) {
+    if (std::find(list.begin(), list.end(), &item) == list.end()) {
+        list.push_back(&item);
+    }
+}
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+constexpr uint64_t FlagUnlit = 1;
+constexpr uint64_t FlagCastShadows = 2;
+constexpr uint64_t FlagTransparent = 4;
+
+} // namespace
+
+RenderModule::RenderModule(Engine&) {
+}
+RenderModule::~RenderModule() = default;
+
+RenderModule* RenderModule::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetModule<RenderModule>() : nullptr;
+}
+
+void RenderModule::AttachDrawList(const DrawList2D& list) {
+    if (std::find(_attached.begin(), _attached.end(), &list) == _attached.end()) {
+        _attached.push_back(&list);
+    }
+}
+
+void RenderModule::DetachDrawList(const DrawList2D& list) {
+    std::erase(_attached, &list);
+}
+
+void RenderModule::Register(MeshRenderer& renderer) {
+    AddOnce(_renderers, renderer);
+}
+void RenderModule::Unregister(MeshRenderer& renderer) {
+    std::erase(_renderers, &renderer);
+}
+void RenderModule::Register(Camera& camera) {
+    AddOnce(_cameras, camera);
+}
+void RenderModule::Unregister(Camera& camera) {
+    std::erase(_cameras, &camera);
+}
+void RenderModule::Register(Light& light) {
+    AddOnce(_lights, light);
+}
+void RenderModule::Unregister(Light& light) {
+    std::erase(_lights, &light);
+}
+void RenderModule::Register(VirtualCamera& camera) {
+    AddOnce(_virtualCameras, camera);
+}
+void RenderModule::Unregister(VirtualCamera& camera) {
+    std::erase(_virtualCameras, &camera);
+}
+void RenderModule::Register(ParticleSystem& system) {
+    AddOnce(_particles, system);
+}
+void RenderModule::Unregister(ParticleSystem& system) {
+    std::erase(_particles, &system);
+}
+
+Camera* RenderModule::MainCamera() const {
+    for (Camera* camera : _cameras) {
+        if (camera->GetObject().Tag == "MainCamera") {
+            return camera;
+        }
+    }
+    return _cameras.empty() ? nullptr : _cameras.front();
+}
+
+void RenderModule::OnAnimate(float delta) {
+    // A stop action may disable or destroy a system (and so unregister it) mid-loop.
+    _scratchSystems.assign(_particles.begin(), _particles.end());
+    for (ParticleSystem* system : _scratchSystems) {
+        system->Simulate(system->UnscaledTime ? Time::UnscaledDeltaTime() : delta);
+    }
+    for (ParticleSystem* system : _scratchSystems) {
+        if (std::find(_particles.begin(), _particles.end(), system) != _particles.end() &&
+            system->TakeFinished()) {
+            system->Finish();
+        }
+    }
+}
+
+void RenderModule::OnRender() {
+    _director.Update(_virtualCameras, MainCamera(), Time::DeltaTime());
+    BuildFrame();
+    _stats.Gpu = _backend != nullptr;
+    _stats.SubmitNs = 0;
+    _stats.PlannedDrawCalls = _frame.PlannedDrawCalls();
+    _stats.DrawCalls = _stats.PlannedDrawCalls;
+    if (_backend) {
+        const int64_t start = NowNs();
+        _stats.DrawCalls = _backend->Submit(_frame);
+        _stats.SubmitNs = NowNs() - start;
+    }
+    ++_frames;
+    _ui.Clear();
+}
+
+void RenderModule::BuildFrame() {
+    const int64_t start = NowNs();
+    _frame.Clear();
+    _frame.Width = Screen::Width();
+    _frame.Height = Screen::Height();
+    for (const DrawList2D* list : _attached) {
+        _frame.Lists2D.push_back(list);
+    }
+    _frame.Lists2D.push_back(&_ui);
+    if (Camera* camera = MainCamera()) {
+        BuildCamera(*camera);
+    }
+    BuildLight();
+    BuildMeshes();
+    BuildParticles();
+
+    _stats.Batches = static_cast<int>(_frame.Batches.size());
+    _stats.Instances = static_cast<int>(_frame.Instances.size());
+    _stats.Particles = static_cast<int>(_frame.AlphaParticles.size() + _frame.AdditiveParticles.size());
+    _stats.UiBatches = 0;
+    for (const DrawList2D* list : _frame.Lists2D) {
+        _stats.UiBatches += static_cast<int>(list->Batches.size());
+    }
+    _stats.BuildNs = NowNs() - start;
+}
+
+void RenderModule::BuildCamera(const Camera& camera) {
+    _frame.HasCamera = true;
+    _frame.View = camera.ViewMatrix();
+    _frame.Projection =
+        camera.ProjectionMatrix(static_cast<float>(_frame.Width) / static_cast<float>(_frame.Height));
+    _frame.CameraPosition = camera.GetTransform().GetPosition();
+    _frame.Near = camera.Near;
+    _frame.Far = camera.Far;
+    _frame.Sky = camera.SkyGradient;
+    _frame.ClearColor = camera.ClearColor;
+    _frame.SkyTop = camera.SkyTop;
+    _frame.SkyHorizon = camera.SkyHorizon;
+    _frame.FogStart = camera.FogStart;
+    _frame.FogEnd = camera.FogEnd;
+}
+
+void RenderModule::BuildLight() {
+    const Light* light = MainLight();
+    if (!light) {
+        return;
+    }
+    _frame.HasLight = true;
+    const glm::vec3 forward = light->Direction();
+    _frame.LightDirection = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::vec3(0, -1, 0);
+    _frame.LightColor = glm::vec3(light->Color) * std::max(0.0f, light->Intensity);
+    _frame.AmbientSky = glm::vec3(light->AmbientSky);
+    _frame.AmbientGround = glm::vec3(light->AmbientGround);
+    _frame.Shadows = light->Shadows && _frame.HasCamera && light->ShadowDistance > 0.0f;
+    _frame.ShadowStrength = std::clamp(light->ShadowStrength, 0.0f, 1.0f);
+    if (!_frame.Shadows) {
+        return;
+    }
+    // A sphere of ShadowDistance in front of the camera, seen from the light; moving its centre in
+    // whole shadow-map texels keeps shadow edges from crawling as the camera moves.
+    const float radius = light->ShadowDistance * 0.5f;
+    const glm::mat4 inverseView = glm::inverse(_frame.View);
+    const glm::vec3 cameraForward = -glm::vec3(inverseView[2]);
+    glm::vec3 centre = _frame.CameraPosition + cameraForward * radius;
+    const glm::vec3 dir = _frame.LightDirection;
+    const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(glm::vec3(0.0f), dir, up);
+    glm::vec3 lightSpaceCentre = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(RenderFrame::ShadowMapSize);
+    lightSpaceCentre.x = std::floor(lightSpaceCentre.x / texel) * texel;
+    lightSpaceCentre.y = std::floor(lightSpaceCentre.y / texel) * texel;
+    centre = glm::vec3(glm::inverse(lightView) * glm::vec4(lightSpaceCentre, 1.0f));
+    const float depth = radius * 4.0f;
+    lightView = glm::lookAt(centre - dir * depth * 0.5f, centre, up);
+    const glm::mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depth);
+    _frame.LightViewProjection = lightProjection * lightView;
+}
+
+void RenderModule::BuildMeshes() {
+    _scratchInstances.clear();
+    _scratchMeshes.clear();
+    _scratchKeys.clear();
+    const glm::vec3 eye = _frame.CameraPosition;
+    for (MeshRenderer* renderer : _renderers) {
+        const std::shared_ptr<const Mesh>& mesh = renderer->GetMesh();
+        if (!mesh || mesh->TriangleCount() == 0) {
+            continue;
+        }
+        const glm::mat4 model = renderer->GetTransform().LocalToWorld();
+        const float depth = glm::length(glm::vec3(model[3]) - eye);
+        for (size_t slot = 0; slot < renderer->MaterialSlots(); ++slot) {
+            const Material* material = renderer->MaterialAt(slot);
+            if (!material) {
+                continue;
+            }
+            uint64_t flags = 0;
+            flags |= material->Unlit ? FlagUnlit : 0;
+            flags |= renderer->CastShadows && !material->IsTransparent() ? FlagCastShadows : 0;
+            flags |= material->IsTransparent() ? FlagTransparent : 0;
+            const uint32_t index = static_cast<uint32_t>(_scratchInstances.size());
+            _scratchInstances.push_back({model, material->Color, glm::vec4(material->Emission, 0.0f)});
+            _scratchMeshes.push_back(&mesh);
+            _scratchKeys.push_back({(mesh->Id() << 3) | flags, depth, index});
+        }
+    }
+    // Opaque by mesh and state (one batch each), then transparent from far to near, merging
+    // neighbours that share mesh and state.
+    std::sort(_scratchKeys.begin(), _scratchKeys.end(), [](const Keyed& a, const Keyed& b) {
+        const bool at = (a.Key & FlagTransparent) != 0, bt = (b.Key & FlagTransparent) != 0;
+        if (at != bt) {
+            return !at;
+        }
+        if (!at) {
+            return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
+        }
+        return a.Depth != b.Depth ? a.Depth > b.Depth : a.Index < b.Index;
+    });
+    _frame.Instances.reserve(_scratchKeys.size());
+    for (const Keyed& keyed : _scratchKeys) {
+        const bool sameAsLast =
+            !_frame.Batches.empty() && _frame.Batches.back().Source->Id() == (keyed.Key >> 3) &&
+            ((_frame.Batches.back().Unlit ? FlagUnlit : 0) |
+             (_frame.Batches.back().CastShadows ? FlagCastShadows : 0) |
+             (_frame.Batches.back().Transparent ? FlagTransparent : 0)) == (keyed.Key & 7);
+        if (!sameAsLast) {
+            MeshBatch batch;
+            batch.Source = *_scratchMeshes[keyed.Index];
+            batch.Unlit = (keyed.Key & FlagUnlit) != 0;
+            batch.CastShadows = (keyed.Key & FlagCastShadows) != 0;
+            batch.Transparent = (keyed.Key & FlagTransparent) != 0;
+            batch.FirstInstance = static_cast<uint32_t>(_frame.Instances.size());
+            _frame.Batches.push_back(std::move(batch));
+        }
+        _frame.Instances.push_back(_scratchInstances[keyed.Index]);
+        ++_frame.Batches.back().InstanceCount;
+    }
+}
+
+void RenderModule::BuildParticles() {
+    const glm::vec3 eye = _frame.CameraPosition;
+    _scratchDepths.clear();
+    for (ParticleSystem* system : _particles) {
+        if (system->ParticleCount() == 0) {
+            continue;
+        }
+        const bool local = system->SimulationSpace == ParticleSpace::Local;
+        const glm::mat4 model = local ? system->GetTransform().LocalToWorld() : glm::mat4(1.0f);
+        const float look = system->Look == ParticleLook::Stretched ? 1.0f
+                           : system->Look == ParticleLook::Disc    ? 1.0f
+                           : system->Look == ParticleLook::Square  ? 2.0f
+                                                                   : 0.0f;
+        const bool stretched = system->Look == ParticleLook::Stretched;
+        const bool additive = system->Blend == ParticleBlend::Additive;
+        for (const ParticleSystem::Particle& p : system->Particles()) {
+            ParticleInstance instance;
+            const glm::vec3 position = local ? glm::vec3(model * glm::vec4(p.Position, 1.0f)) : p.Position;
+            const glm::vec3 velocity = local ? glm::vec3(model * glm::vec4(p.Velocity, 0.0f)) : p.Velocity;
+            instance.PositionSize = glm::vec4(position, system->SizeAt(p));
+            instance.Color = system->ColorAt(p);
+            instance.Stretch =
+                stretched ? glm::vec4(velocity * system->StretchFactor, 0.0f) : glm::vec4(0.0f);
+            instance.Params = glm::vec4(p.Rotation, look, 0.0f, 0.0f);
+            if (additive) {
+                _frame.AdditiveParticles.push_back(instance);
+            } else {
+                _scratchDepths.push_back(glm::length(position - eye));
+                _frame.AlphaParticles.push_back(instance);
+            }
+        }
+    }
+    if (_frame.AlphaParticles.size() > 1) {
+        _scratchOrder.resize(_frame.AlphaParticles.size());
+        for (uint32_t i = 0; i < _scratchOrder.size(); ++i) {
+            _scratchOrder[i] = i;
+        }
+        std::sort(_scratchOrder.begin(), _scratchOrder.end(), [this](uint32_t a, uint32_t b) {
+            return _scratchDepths[a] != _scratchDepths[b] ? _scratchDepths[a] > _scratchDepths[b] : a < b;
+        });
+        _scratchParticles.clear();
+        for (uint32_t i : _scratchOrder) {
+            _scratchParticles.push_back(_frame.AlphaParticles[i]);
+        }
+        _frame.AlphaParticles.swap(_scratchParticles);
+    }
+}
+
+size_t RenderFrame::ShadowCasterBatches() const {
+    if (!Shadows) {
+        return 0;
+    }
+    return static_cast<size_t>(
+        std::count_if(Batches.begin(), Batches.end(), [](const MeshBatch& b) { return b.CastShadows; }));
+}
+
+int RenderFrame::PlannedDrawCalls() const {
+    int calls = 1; // the sky, or the clear
+    calls += static_cast<int>(ShadowCasterBatches());
+    calls += static_cast<int>(Batches.size());
+    calls += AlphaParticles.empty() ? 0 : 1;
+    calls += AdditiveParticles.empty() ? 0 : 1;
+    for (const DrawList2D* list : Lists2D) {
+        for (const DrawList2D::Batch& batch : list->Batches) {
+            calls += batch.IndexCount > 0 &&
+                             static_cast<size_t>(batch.FirstIndex) + batch.IndexCount <= list->Indices.size()
+                         ? 1
+                         : 0;
+        }
+    }
+    return calls;
+}
+
+void RenderFrame::Clear() {
+    const int width = Width, height = Height;
+    Instances.clear();
+    Batches.clear();
+    AlphaParticles.clear();
+    AdditiveParticles.clear();
+    std::vector<MeshInstance> instances = std::move(Instances);
+    std::vector<MeshBatch> batches = std::move(Batches);
+    std::vector<ParticleInstance> alpha = std::move(AlphaParticles);
+    std::vector<ParticleInstance> additive = std::move(AdditiveParticles);
+    std::vector<const DrawList2D*> lists = std::move(Lists2D);
+    lists.clear();
+    *this = RenderFrame();
+    Instances = std::move(instances);
+    Batches = std::move(batches);
+    AlphaParticles = std::move(alpha);
+    AdditiveParticles = std::move(additive);
+    Lists2D = std::move(lists);
+    Width = width;
+    Height = height;
+}
+
+} // namespace engine::render

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "engine/platform/EngineModule.h"
+#include "engine/render/CameraDirector.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/RenderStats.h"
+
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::render {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+class RenderBackend;
+class VirtualCamera;
+
+/// The renderer's part of the frame loop (order 900). Steps the particle systems with the frame's
+/// game time (OnAnimate), then in OnRender lets the highest-priority virtual camera drive the main
+/// camera, builds the frame on the CPU from every active renderer, light, particle system and the
+/// 2D list, and hands it to the GPU backend when one is attached. Headless (no backend) it is the
+/// null renderer: the same frame is built and its draw calls are counted, nothing is drawn.
+/// Components register themselves while they are active and enabled.
+class RenderModule : public EngineModule {
+public:
+    explicit RenderModule(Engine& engine);
+    ~RenderModule() override;
+
+    void OnAnimate(float delta) override;
+    void OnRender() override;
+
+    /// Attaches the GPU backend (the window's OpenGL renderer) or detaches it (null). The backend
+    /// must stay alive while attached.
+    void SetBackend(RenderBackend* backend) { _backend = backend; }
+    RenderBackend* Backend() const { return _backend; }
+
+    /// The UI draws here during the frame (before OnRender); it is drawn over the scene and
+    /// cleared once the frame is rendered.
+    DrawList2D& UiDrawList() { return _ui; }
+    /// Draws another 2D list (the UI module's) over the scene every frame, before UiDrawList, in
+    /// the order attached; it must stay alive while attached.
+    void AttachDrawList(const DrawList2D& list);
+    void DetachDrawList(const DrawList2D& list);
+
+    /// The frame last built. Its 2D lists are cleared once drawn, so read their counts from Stats.
+    const RenderFrame& LastFrame() const { return _frame; }
+    const RenderStats& Stats() const { return _stats; }
+    /// Frames rendered since start.
+    int64_t FrameCount() const { return _frames; }
+
+    /// The camera tagged "MainCamera" (the first such), else the first active camera; null when
+    /// there is none.
+    Camera* MainCamera() const;
+    const std::vector<Camera*>& Cameras() const { return _cameras; }
+    const std::vector<MeshRenderer*>& Renderers() const { return _renderers; }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return _particles; }
+    const std::vector<VirtualCamera*>& VirtualCameras() const { return _virtualCameras; }
+    /// The light the frame uses: the first active one.
+    Light* MainLight() const { return _lights.empty() ? nullptr : _lights.front(); }
+    CameraDirector& Director() { return _director; }
+
+    /// Builds the frame without drawing it (what OnRender does before submitting).
+    void BuildFrame();
+
+    // Registration by the components, in the order they became active.
+    void Register(MeshRenderer& renderer);
+    void Unregister(MeshRenderer& renderer);
+    void Register(Camera& camera);
+    void Unregister(Camera& camera);
+    void Register(Light& light);
+    void Unregister(Light& light);
+    void Register(VirtualCamera& camera);
+    void Unregister(VirtualCamera& camera);
+    void Register(ParticleSystem& system);
+    void Unregister(ParticleSystem& system);
+
+    /// The render module of the running engine; null when no engine runs.
+    static RenderModule* Current();
+
+private:
+    void BuildCamera(const Camera& camera);
+    void BuildLight();
+    void BuildMeshes();
+    void BuildParticles();
+
+    std::vector<MeshRenderer*> _renderers;
+    std::vector<Camera*> _cameras;
+    std::vector<Light*> _lights;
+    std::vector<VirtualCamera*> _virtualCameras;
+    std::vector<ParticleSystem*> _particles;
+    CameraDirector _director;
+    RenderBackend* _backend = nullptr;
+    DrawList2D _ui;
+    std::vector<const DrawList2D*> _attached;
+    RenderFrame _frame;
+    RenderStats _stats;
+    int64_t _frames = 0;
+
+    struct Keyed {
+        uint64_t Key;
+        float Depth;
+        uint32_t Index;
+    };
+    std::vector<MeshInstance> _scratchInstances;
+    std::vector<const std::shared_ptr<const Mesh>*> _scratchMeshes; // owned by the renderers
+    std::vector<uint8_t> _scratchFlags;
+    std::vector<Keyed> _scratchKeys;
+    std::vector<ParticleSystem*> _scratchSystems;
+    std::vector<float> _scratchDepths;
+    std::vector<uint32_t> _scratchOrder;
+    std::vector<ParticleInstance> _scratchParticles;
+};
+
+} // namespace engine::render

@@ -1,0 +1,193 @@
+#include "tests/engine/render/RenderTestContext.h"
+
+#include "engine/render/Material.h"
+
+using namespace engine::render;
+
+using RenderModuleTest = RenderTestContext;
+
+TEST_F(RenderModuleTest, RepeatedMeshesShareOneBatchWhateverTheirColour) {
+    MakeCamera();
+    MakeLight();
+    for (int i = 0; i < 10; ++i) {
+        MeshRenderer& box = MakeRenderer("Box", PrimitiveType::Box, {float(i), 0, 0});
+        box.SetColor({0.1f * float(i), 0.5f, 0.5f, 1.0f}); // an own material each
+    }
+    for (int i = 0; i < 4; ++i) {
+        MakeRenderer("Ball", PrimitiveType::Sphere, {float(i), 2, 0});
+    }
+    Tick();
+    const RenderFrame& frame = Render().LastFrame();
+    ASSERT_EQ(frame.Batches.size(), 2u);
+    EXPECT_EQ(frame.Instances.size(), 14u);
+    uint32_t boxes = 0, balls = 0;
+    for (const MeshBatch& batch : frame.Batches) {
+        (batch.Source == Primitives::Get(PrimitiveType::Box) ? boxes : balls) += batch.InstanceCount;
+    }
+    EXPECT_EQ(boxes, 10u);
+    EXPECT_EQ(balls, 4u);
+    // The instances of the box batch carry their own colours.
+    const MeshBatch& boxBatch =
+        frame.Batches[0].Source == Primitives::Get(PrimitiveType::Box) ? frame.Batches[0] : frame.Batches[1];
+    EXPECT_NE(frame.Instances[boxBatch.FirstInstance].Color,
+              frame.Instances[boxBatch.FirstInstance + 1].Color);
+    // Sky + 2 shadow-caster batches + 2 batches; no particles, no 2D.
+    EXPECT_EQ(Render().Stats().DrawCalls, 5);
+    EXPECT_FALSE(Render().Stats().Gpu);
+}
+
+TEST_F(RenderModuleTest, UnlitAndTransparentSurfacesSplitBatchesAndTransparentOnesComeLastFarToNear) {
+    MakeCamera("Camera", "MainCamera", {0, 0, -10});
+    MakeRenderer("Solid", PrimitiveType::Box, {0, 0, 0});
+    MakeRenderer("Glow", PrimitiveType::Box, {1, 0, 0}).GetMaterial().Unlit = true;
+    MakeRenderer("NearGlass", PrimitiveType::Box, {0, 0, -5}).SetColor({1, 1, 1, 0.5f});
+    MakeRenderer("FarGlass", PrimitiveType::Box, {0, 0, 20}).SetColor({1, 1, 1, 0.4f});
+    MakeRenderer("FarGlass2", PrimitiveType::Box, {2, 0, 20}).SetColor({1, 1, 1, 0.3f});
+    MakeRenderer("MidBubble", PrimitiveType::Sphere, {0, 0, 5}).SetColor({1, 1, 1, 0.6f});
+    Tick();
+    const RenderFrame& frame = Render().LastFrame();
+    // Solid, unlit, then far to near: the two far boxes together, the sphere, the near box.
+    ASSERT_EQ(frame.Batches.size(), 5u);
+    EXPECT_FALSE(frame.Batches[0].Transparent);
+    EXPECT_FALSE(frame.Batches[1].Transparent);
+    ASSERT_TRUE(frame.Batches[2].Transparent);
+    EXPECT_EQ(frame.Batches[2].InstanceCount, 2u);
+    EXPECT_FLOAT_EQ(frame.Instances[frame.Batches[3].FirstInstance].Color.a, 0.6f);
+    EXPECT_FLOAT_EQ(frame.Instances[frame.Batches[4].FirstInstance].Color.a, 0.5f);
+    EXPECT_FALSE(frame.Batches[2].CastShadows) << "see-through surfaces cast no shadow";
+}
+
+TEST_F(RenderModuleTest, DisabledRenderersAndInactiveObjectsAreNotDrawnUntilTheyComeBack) {
+    MakeCamera();
+    MeshRenderer& a = MakeRenderer("A", PrimitiveType::Box);
+    MeshRenderer& b = MakeRenderer("B", PrimitiveType::Box);
+    MakeRenderer("C", PrimitiveType::Box).SetMeshName("");
+    Tick();
+    EXPECT_EQ(Render().LastFrame().Instances.size(), 2u) << "C has no mesh";
+    a.SetEnabled(false);
+    b.GetObject().SetActive(false);
+    Tick();
+    EXPECT_EQ(Render().LastFrame().Instances.size(), 0u);
+    a.SetEnabled(true);
+    b.GetObject().SetActive(true);
+    Tick();
+    EXPECT_EQ(Render().LastFrame().Instances.size(), 2u);
+    Scenes().Destroy(a.GetObject());
+    Tick();
+    EXPECT_EQ(Render().LastFrame().Instances.size(), 1u);
+}
+
+TEST_F(RenderModuleTest, NullRendererCountsTheDrawCallsAGpuWouldIssue) {
+    MakeCamera();
+    MakeLight(true);
+    MakeRenderer("Box", PrimitiveType::Box);
+    MakeRenderer("NoShadow", PrimitiveType::Cylinder).CastShadows = false;
+    ParticleSystem& sparks = Scenes().CreateObject("Sparks").AddComponent<ParticleSystem>();
+    sparks.Bursts = {{0.0f, 5}};
+    sparks.Play();
+    ParticleSystem& glow = Scenes().CreateObject("Glow").AddComponent<ParticleSystem>();
+    glow.Blend = ParticleBlend::Additive;
+    glow.EmissionRate = 60;
+    DrawList2D& ui = Render().UiDrawList();
+    ui.Vertices.resize(4);
+    ui.Indices = {0, 1, 2, 0, 2, 3};
+    ui.Batches = {
+        {nullptr, 0, 3, glm::vec4(0)}, {nullptr, 3, 3, glm::vec4(0)}, {nullptr, 6, 0, glm::vec4(0)}};
+    Tick();
+    // Sky 1 + shadow casters 1 + batches 2 + alpha and additive particles 2 + 2D batches with triangles 2.
+    EXPECT_EQ(Render().Stats().DrawCalls, 8);
+    EXPECT_EQ(Render().Stats().PlannedDrawCalls, 8);
+    EXPECT_EQ(Render().Stats().Particles, 6);
+    EXPECT_TRUE(Render().UiDrawList().Batches.empty()) << "the list is cleared once drawn";
+    Tick();
+    EXPECT_EQ(Render().Stats().DrawCalls, 6) << "the 2D list was not refilled";
+}
+
+TEST_F(RenderModuleTest, MainCameraIsTheOneTaggedSoElseTheFirstActive) {
+    EXPECT_EQ(Camera::Main(), nullptr);
+    engine::scene::Object& first = MakeCamera("First", "Untagged");
+    engine::scene::Object& second = MakeCamera("Second", "Untagged");
+    EXPECT_EQ(Camera::Main(), first.GetComponent<Camera>());
+    engine::scene::Object& tagged = MakeCamera("Tagged", "MainCamera");
+    EXPECT_EQ(Camera::Main(), tagged.GetComponent<Camera>());
+    tagged.SetActive(false);
+    first.GetComponent<Camera>()->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), second.GetComponent<Camera>());
+}
+
+TEST_F(RenderModuleTest, CameraProjectsPointsToPixelsAndRaysBack) {
+    engine::scene::Object& object = MakeCamera("Camera", "MainCamera", {0, 0, -10});
+    Camera& camera = *object.GetComponent<Camera>();
+    const glm::vec3 centre = camera.WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, Screen::Width() / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, Screen::Height() / 2.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+    const glm::vec3 right = camera.WorldToScreenPoint({1, 1, 0});
+    EXPECT_GT(right.x, centre.x) << "+X is to the right";
+    EXPECT_GT(right.y, centre.y) << "+Y is up";
+    EXPECT_LT(camera.WorldToScreenPoint({0, 0, -20}).z, 0.0f) << "behind the camera";
+    const Camera::Ray ray = camera.ScreenPointToRay(glm::vec2(right));
+    const glm::vec3 hit = ray.Origin + ray.Direction * ((0.0f - ray.Origin.z) / ray.Direction.z);
+    EXPECT_NEAR(hit.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(hit.y, 1.0f, 1e-3f);
+}
+
+TEST_F(RenderModuleTest, RendererColourChangesOnlyThatRendererAndTheSharedMaterialStays) {
+    Write("materials/Crate.json",
+          R"({"type": "Material", "Color": [0.5, 0.3, 0.1, 1], "Emission": [0.1, 0, 0]})");
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"name": "A", "components": [{"type": "MeshRenderer", "Mesh": "Box",
+                                      "Materials": [{"asset": "materials/Crate.json"}]}]},
+        {"name": "B", "components": [{"type": "MeshRenderer", "Mesh": "Box",
+                                      "Materials": [{"asset": "materials/Crate.json"}]}]},
+        {"name": "C", "components": [{"type": "MeshRenderer", "Mesh": "Sphere", "Color": [0, 1, 0, 1],
+                                      "Materials": [{"asset": "materials/Crate.json"}]}]}
+    ]})"))
+        << (Log.Lines().empty() ? "" : Log.Lines().back());
+    MeshRenderer& a = Get<MeshRenderer>("A");
+    MeshRenderer& b = Get<MeshRenderer>("B");
+    MeshRenderer& c = Get<MeshRenderer>("C");
+    EXPECT_EQ(a.GetSharedMaterial(), b.GetSharedMaterial());
+    EXPECT_FALSE(a.HasOwnMaterial());
+    EXPECT_EQ(c.GetColor(), glm::vec4(0, 1, 0, 1)) << "the file's colour wins over the material's";
+    EXPECT_EQ(c.MaterialAt(0)->Emission, glm::vec3(0.1f, 0, 0)) << "the rest of the material is kept";
+
+    // Animation and tweens drive the colour through the reflected property as four floats.
+    const engine::scene::FieldInfo* field = a.GetTypeInfo()->FindField("Color");
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->FloatCount, 4);
+    const float red[4] = {1, 0, 0, 1};
+    field->SetFloats(a, red);
+    EXPECT_EQ(a.GetColor(), glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(b.GetColor(), glm::vec4(0.5f, 0.3f, 0.1f, 1));
+    EXPECT_EQ(b.GetSharedMaterial()->Color, glm::vec4(0.5f, 0.3f, 0.1f, 1));
+    EXPECT_EQ(field->Write(b), nlohmann::json({0.5f, 0.3f, 0.1f, 1.0f}));
+    EXPECT_EQ(a.GetTypeInfo()->FindField("Mesh")->Write(c), "Sphere");
+}
+
+TEST_F(RenderModuleTest, BadRendererDataIsOneClearErrorAndAnUnknownMeshNameIsLogged) {
+    Write("materials/Bad.json", R"({"type": "Material", "Color": [1, -1, 0, 1]})");
+    EXPECT_FALSE(LoadScene(R"({"objects": [{"name": "A", "components": [
+        {"type": "MeshRenderer", "Materials": [{"asset": "materials/Bad.json"}]}]}]})"));
+    EXPECT_TRUE(Log.Contains("Color: every channel is a number of 0 or more"));
+    Log.Clear();
+    ASSERT_TRUE(LoadScene(
+        R"({"objects": [{"name": "A", "components": [{"type": "MeshRenderer", "Mesh": "Cube"}]}]})"));
+    EXPECT_TRUE(Log.Contains("MeshRenderer on 'A': no primitive mesh is called 'Cube'"));
+    EXPECT_EQ(Get<MeshRenderer>("A").GetMesh(), nullptr);
+}
+
+TEST_F(RenderModuleTest, DynamicMeshIsDrawnWithTheTrianglesSetAtRunTime) {
+    MakeCamera();
+    engine::scene::Object& object = Scenes().CreateObject("ViewCone");
+    MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+    Tick();
+    EXPECT_TRUE(Render().LastFrame().Batches.empty());
+    Mesh& mesh = renderer.DynamicMesh();
+    mesh.Set({{0, 0, 0}, {-1, 0, 3}, {1, 0, 3}}, {0, 1, 2});
+    EXPECT_EQ(renderer.GetMeshName(), "Dynamic");
+    Tick();
+    ASSERT_EQ(Render().LastFrame().Batches.size(), 1u);
+    EXPECT_EQ(Render().LastFrame().Batches[0].Source->TriangleCount(), 1u);
+    EXPECT_NEAR(mesh.Normals()[0].y, 1.0f, 1e-5f);
+}
