@@ -24,7 +24,8 @@ void Component::SetEnabled(bool enabled) {
 
 routine::RoutineId Component::StartRoutine(routine::Routine routine) {
     routine::Scheduler* scheduler = routine::Scheduler::Current();
-    return scheduler ? scheduler->Start(std::move(routine), GetHandle()) : routine::RoutineId{};
+    // A destroyed component has a null handle, which the scheduler would take for "no host".
+    return scheduler && IsAlive() ? scheduler->Start(std::move(routine), GetHandle()) : routine::RoutineId{};
 }
 
 void Component::StopRoutine(routine::RoutineId id) {

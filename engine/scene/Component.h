@@ -36,7 +36,8 @@ public:
     std::string_view TypeName() const;
 
     /// Starts a routine hosted by this component: it runs to its first wait now and is stopped
-    /// when the component is destroyed. Returns an empty id when no engine is running.
+    /// when the component is destroyed. Returns an empty id (and starts nothing) when no engine is
+    /// running or the component is already destroyed.
     routine::RoutineId StartRoutine(routine::Routine routine);
     void StopRoutine(routine::RoutineId id);
     void StopAllRoutines();

@@ -14,7 +14,8 @@ public:
     /// Fills the pool with `defaultSize` instances (a negative size counts as 0), which is also the
     /// most it keeps idle. Without a factory, instances are default-constructed.
     explicit CoroutineHelper_SimplePool(int defaultSize, CreateInstanceFunc createInstanceFunc = {})
-        : mDefaultSize(defaultSize > 0 ? defaultSize : 0), mCreateInstanceFunc(std::move(createInstanceFunc)) {
+        : mDefaultSize(defaultSize > 0 ? defaultSize : 0),
+          mCreateInstanceFunc(std::move(createInstanceFunc)) {
         for (int i = 0; i < mDefaultSize; ++i) {
             mSource.push(Create());
         }
