@@ -305,6 +305,13 @@ TEST_F(EcsFilter, TypedGetServesNonMembersAndNestedLoops) {
     EXPECT_EQ(visits, 2);
     EXPECT_EQ(world.Get<Position>(a).X, 2);
     EXPECT_EQ(world.Get<Position>(b).X, 2);
+
+    // Once the loops are over their rows may move (here: many joins); access must not use them.
+    for (int i = 0; i < 1000; ++i) {
+        Mover();
+    }
+    EXPECT_EQ(&moving.Get<Position>(a), &world.Get<Position>(a));
+    EXPECT_EQ(moving.TryGet<Velocity>(b), world.TryGet<Velocity>(b));
 }
 
 TEST_F(EcsFilter, UnboundSystemFilterRefusesToIterate) {
