@@ -19,9 +19,9 @@ class Rigidbody;
 /// when the joint starts, without a connected body). Axis is the twist axis and SwingAxis the
 /// first swing axis, both in this body's local space; Swing1Limit turns about SwingAxis,
 /// Swing2Limit about the axis normal to both, TwistLimit about Axis, each in degrees either side.
-/// The relative placement of the two bodies is taken when the joint first comes into the
-/// simulation (and again when ConnectedBody changes). Linked bodies do not collide with each other
-/// unless EnableCollision is set. It acts while it is enabled and both bodies are simulated.
+/// The joint comes into the simulation at the next fixed step; the relative placement of the two
+/// bodies then is its rest pose (taken again when ConnectedBody changes). Linked bodies do not collide with
+/// each other unless EnableCollision is set. It acts while it is enabled and both bodies are simulated.
 class CharacterJoint : public scene::Component {
 public:
     CharacterJoint();

@@ -57,7 +57,8 @@ public:
 protected:
     /// The Bullet shape of the current geometry at `scale` (the object's world scale), centred on
     /// LocalCenter(). `convex` asks for a convex shape (for a body that moves). Returns null and
-    /// says why in `error` when the geometry cannot be used.
+    /// says why in `error` when the geometry cannot be used (an empty `error` for geometry that is
+    /// simply not there yet, such as a mesh without vertices: nothing to report).
     virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& scale, bool convex,
                                                         std::string& error) const = 0;
     /// The shape's centre in the object's local space (before scale).
@@ -88,7 +89,7 @@ private:
     PhysicsBody* _body = nullptr;
     std::unique_ptr<btCollisionShape> _shape;
     bool _shapeConvex = false;
-    bool _reportedError = false;
+    std::string _reportedError; // the last reason logged, so each fault is told once
     glm::vec3 _builtScale{1.0f};
     glm::vec3 _relPosition{0.0f}; // shape centre in the body's frame
     glm::quat _relRotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -29,8 +29,11 @@ private:
 
 std::unique_ptr<btCollisionShape> MeshCollider::MakeShape(const glm::vec3& scale, bool convex,
                                                           std::string& error) const {
+    if (Vertices.empty() && Indices.empty()) {
+        return nullptr; // nothing there (yet): no fault to report
+    }
     if (Vertices.empty()) {
-        error = "the mesh has no vertices";
+        error = "the mesh has indices but no vertices";
         return nullptr;
     }
     for (size_t i = 0; i < Vertices.size(); ++i) {

@@ -10,8 +10,8 @@ namespace engine::physics {
 /// A triangle mesh in the object's local space: Vertices, and Indices three per triangle.
 /// As a static collider it is the exact triangle surface (rays do not hit a triangle from behind:
 /// the front is counter-clockwise); on a Rigidbody it collides as the convex hull of its vertices.
-/// The arrays are compared by size before each step: to apply an in-place edit of the same size,
-/// disable and enable the collider.
+/// An empty mesh takes no part (and is no fault). The arrays are compared by size before each
+/// step: to apply an in-place edit of the same size, disable and enable the collider.
 class MeshCollider : public Collider {
 public:
     std::vector<glm::vec3> Vertices;

@@ -356,11 +356,11 @@ void PhysicsWorld::PrepareShape(Collider& collider, Rigidbody* owner, bool conve
     collider.RememberGeometry();
     collider._builtScale = scale;
     collider._shapeConvex = convex;
-    if (!collider._shape && !collider._reportedError) {
+    if (!collider._shape && !error.empty() && error != collider._reportedError) {
         Log::Write(std::string(collider.TypeName()) + " on '" + collider.GetObject().Path() +
                    "': left out of the simulation: " + error);
     }
-    collider._reportedError = !collider._shape;
+    collider._reportedError = collider._shape ? std::string() : error;
 }
 
 bool PhysicsWorld::ShapeOutdated(const Collider& collider) const {
@@ -716,9 +716,9 @@ void PhysicsWorld::Unregister(SpringJoint& joint) {
 
 void PhysicsWorld::Register(CharacterJoint& joint) {
     if (!joint._registered) {
+        // Made at the next step: code that adds a joint sets its fields after adding it.
         joint._registered = true;
         _joints.push_back(&joint);
-        UpdateJoint(joint);
     }
 }
 
@@ -749,7 +749,7 @@ void PhysicsWorld::DetachJoints(const Rigidbody& body) {
 
 void PhysicsWorld::AttachJoints(const Rigidbody& body) {
     for (CharacterJoint* joint : _joints) {
-        if (!joint->_constraint &&
+        if (!joint->_constraint && joint->_framed &&
             (joint->GetObject().GetComponent<Rigidbody>() == &body || joint->ConnectedBody.Get() == &body)) {
             UpdateJoint(*joint);
         }

@@ -102,6 +102,7 @@ protected:
         _engine.reset();
         Engine();
     }
+    const std::filesystem::path& Root() const { return _root; }
     engine::scene::SceneManager& Scenes() { return Engine().Scenes(); }
     engine::physics::PhysicsWorld& World() { return *Engine().GetModule<engine::physics::PhysicsWorld>(); }
 
