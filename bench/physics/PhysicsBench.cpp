@@ -1,0 +1,231 @@
+// The cost of one physics step with loose boxes on a floor, through the engine's PhysicsWorld and
+// through Bullet alone on the same boxes, and the cost of overlap and ray queries.
+//
+//   build/release/bench_physics --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// "Active" steps are the first 100 after the boxes are dropped (everything awake, contacts being
+// made); the scene is rebuilt every 100 steps outside the timing. "Settled" steps come after 300
+// steps, when the piles sleep. Wrapper / Bullet of the same case is the engine's overhead: the
+// transform sync, springs, velocity snapshot, write-back and contact scan around the same step.
+
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Engine.h"
+#include "engine/scene/SceneManager.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr float Step = 0.02f;
+constexpr int ActiveSteps = 100;
+constexpr int SettleSteps = 300;
+
+/// Where box i of `count` starts: columns five high on a square grid, 5 cm apart.
+glm::vec3 Place(int i, int count) {
+    const int side = static_cast<int>(std::ceil(std::sqrt(count / 5.0)));
+    const int column = i / 5;
+    return glm::vec3((column % side - side / 2) * 1.1f, 0.55f + (i % 5) * 1.05f,
+                     (column / side - side / 2) * 1.1f);
+}
+
+/// Angular damping equal to the engine's default AngularDrag of 0.05 at 0.02 s steps.
+btScalar EngineAngularDamping() {
+    return 1.0f - std::pow(1.0f - 0.05f * Step, 1.0f / Step);
+}
+
+class WrapperScene {
+public:
+    explicit WrapperScene(int count) {
+        _root = std::filesystem::temp_directory_path() / ("gg-bench-physics-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_root);
+        engine::Log::SetEcho(false);
+        _engine = std::make_unique<engine::Engine>(_root);
+        engine::scene::SceneManager& scenes = _engine->Scenes();
+        engine::scene::Object& floor = scenes.CreateObject("Floor");
+        floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
+        floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
+        for (int i = 0; i < count; ++i) {
+            engine::scene::Object& box = scenes.CreateObject("Box");
+            box.GetTransform().LocalPosition = Place(i, count);
+            box.AddComponent<engine::physics::Rigidbody>();
+            box.AddComponent<engine::physics::BoxCollider>();
+        }
+        World = _engine->GetModule<engine::physics::PhysicsWorld>();
+    }
+    ~WrapperScene() {
+        _engine.reset();
+        std::error_code error;
+        std::filesystem::remove_all(_root, error);
+    }
+
+    void StepOnce() { World->OnFixedStep(Step); }
+
+    engine::physics::PhysicsWorld* World = nullptr;
+
+private:
+    std::filesystem::path _root;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+/// The same boxes in a bare Bullet world, stepped the way the engine steps it.
+class BulletScene {
+public:
+    explicit BulletScene(int count)
+        : _dispatcher(&_configuration), _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
+          _floorShape(btVector3(40.0f, 0.5f, 40.0f)), _boxShape(btVector3(0.5f, 0.5f, 0.5f)) {
+        _world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+        Add(_floorShape, 0.0f, btVector3(0.0f, -0.5f, 0.0f));
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 p = Place(i, count);
+            btRigidBody& body = Add(_boxShape, 1.0f, btVector3(p.x, p.y, p.z));
+            body.setDamping(0.0f, EngineAngularDamping());
+        }
+    }
+    ~BulletScene() {
+        for (auto& body : _bodies) {
+            _world.removeRigidBody(body.get());
+        }
+    }
+
+    void StepOnce() { _world.stepSimulation(Step, 1, Step); }
+
+private:
+    btRigidBody& Add(btCollisionShape& shape, float mass, const btVector3& position) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0.0f) {
+            shape.calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &shape, inertia);
+        info.m_startWorldTransform.setOrigin(position);
+        auto& body = _bodies.emplace_back(std::make_unique<btRigidBody>(info));
+        _world.addRigidBody(body.get());
+        return *body;
+    }
+
+    btDefaultCollisionConfiguration _configuration;
+    btCollisionDispatcher _dispatcher;
+    btDbvtBroadphase _broadphase;
+    btSequentialImpulseConstraintSolver _solver;
+    btDiscreteDynamicsWorld _world;
+    btBoxShape _floorShape;
+    btBoxShape _boxShape;
+    std::vector<std::unique_ptr<btRigidBody>> _bodies;
+};
+
+std::unique_ptr<WrapperScene>& Pile();
+
+template <class Scene> void ActiveStep(benchmark::State& state) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    std::unique_ptr<Scene> scene;
+    int steps = ActiveSteps;
+    for (auto _ : state) {
+        if (steps == ActiveSteps) {
+            state.PauseTiming();
+            scene.reset();
+            scene = std::make_unique<Scene>(count);
+            steps = 0;
+            state.ResumeTiming();
+        }
+        scene->StepOnce();
+        ++steps;
+    }
+    state.SetLabel(std::to_string(count) + " boxes, first 100 steps");
+}
+
+template <class Scene> void SettledStep(benchmark::State& state) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    Scene scene(count);
+    for (int i = 0; i < SettleSteps; ++i) {
+        scene.StepOnce();
+    }
+    for (auto _ : state) {
+        scene.StepOnce();
+    }
+    state.SetLabel(std::to_string(count) + " boxes, asleep");
+}
+
+void BM_WrapperStepActive(benchmark::State& state) {
+    ActiveStep<WrapperScene>(state);
+}
+void BM_BulletStepActive(benchmark::State& state) {
+    ActiveStep<BulletScene>(state);
+}
+void BM_WrapperStepSettled(benchmark::State& state) {
+    SettledStep<WrapperScene>(state);
+}
+void BM_BulletStepSettled(benchmark::State& state) {
+    SettledStep<BulletScene>(state);
+}
+
+BENCHMARK(BM_WrapperStepActive)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletStepActive)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WrapperStepSettled)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletStepSettled)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+/// The settled 2,000-box scene the queries run in, made on first use. Engines do not nest, so the
+/// step benchmarks let it go before they make their own.
+std::unique_ptr<WrapperScene>& Pile() {
+    static std::unique_ptr<WrapperScene> pile;
+    return pile;
+}
+
+WrapperScene& SettledPile() {
+    if (!Pile()) {
+        Pile() = std::make_unique<WrapperScene>(2000);
+        for (int i = 0; i < SettleSteps; ++i) {
+            Pile()->StepOnce();
+        }
+    }
+    return *Pile();
+}
+
+void BM_OverlapSphere(benchmark::State& state) {
+    WrapperScene& scene = SettledPile();
+    size_t found = 0;
+    for (auto _ : state) {
+        const auto colliders =
+            scene.World->OverlapSphere(glm::vec3(0.3f, 2.0f, 0.3f), 1.5f, 0xFFFFFFFFu, false);
+        found = colliders.size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel("r = 1.5 m in a settled pile of 2,000, " + std::to_string(found) + " hits");
+}
+
+void BM_Raycast(benchmark::State& state) {
+    WrapperScene& scene = SettledPile();
+    const bool masked = state.range(0) != 0;
+    // 60 m through the pile at knee height; masked: only a layer nothing is on, so the ray
+    // walks the broadphase and meets nothing.
+    const uint32_t mask = masked ? 1u << 20 : 0xFFFFFFFFu;
+    bool hit = false;
+    for (auto _ : state) {
+        const auto result = scene.World->Raycast(glm::vec3(-30.0f, 0.5f, 0.3f), glm::vec3(1.0f, 0.0f, 0.0f),
+                                                 60.0f, mask, false);
+        hit = result.has_value();
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetLabel(std::string(masked ? "masked out, " : "") + "60 m ray in a settled pile of 2,000" +
+                   (hit ? ", hit" : ", no hit"));
+}
+
+BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
