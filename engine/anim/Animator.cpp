@@ -67,6 +67,7 @@ ENGINE_REFLECT(Animator);
 void Animator::Reflect(scene::TypeBuilder<Animator>& type) {
     type.Field("Controller", &Animator::Controller)
         .Field("Speed", &Animator::Speed)
+        .Property("State", &Animator::GetStateName, &Animator::SetStateName)
         .Method("Play", &Animator::PlayByName)
         .Method("SetTrigger", &Animator::SetTriggerByName)
         .Method("ResetTrigger", &Animator::ResetTriggerByName);

@@ -66,6 +66,11 @@ public:
     /// logs once per name and changes nothing.
     void Play(std::string_view stateName, int layerIndex = 0, float normalizedTime = 0.0f);
 
+    /// Reflected as "State": the base layer's current state name (empty without a controller);
+    /// setting it plays that state, as Play does.
+    std::string GetStateName() const { return std::string(GetCurrentAnimatorStateInfo().Name); }
+    void SetStateName(std::string state) { Play(state); }
+
     /// Advances by `delta` seconds (before Speed). The Animation module calls it; tests may too.
     void Step(float delta);
 

@@ -22,12 +22,14 @@ public:
 
     void Step(const std::string& foot) { scene_test::Note("Step(" + foot + ")"); }
     void Blink() { scene_test::Note("Blink"); }
+    void OnCollected() { scene_test::Note("OnCollected"); }
 
     static void Reflect(engine::scene::TypeBuilder<AnimProbe>& type) {
         type.Field("Color", &AnimProbe::Color)
             .Field("Level", &AnimProbe::Level)
             .Method("Step", &AnimProbe::Step)
-            .Method("Blink", &AnimProbe::Blink);
+            .Method("Blink", &AnimProbe::Blink)
+            .Method("OnCollected", &AnimProbe::OnCollected);
     }
 };
 

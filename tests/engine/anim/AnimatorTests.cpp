@@ -8,6 +8,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -305,6 +307,57 @@ TEST_F(AnimatorBehaviours, EachAnimatorHasItsOwnBehaviours) {
     Step();
     EXPECT_EQ(scene_test::JournalOf("move.Enter").size(), 1u);
     EXPECT_EQ(Get<engine::anim::Animator>("B").GetCurrentAnimatorStateInfo().Name, "Rest");
+}
+
+class DemoController : public AnimTestContext {};
+
+TEST_F(DemoController, ThePickupHoversThenVanishesAndReportsWhenCollected) {
+    std::ifstream in(std::string(GG_SOURCE_DIR) + "/assets/anim/demo/Pickup.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Write("anim/demo/Pickup.json", text.str());
+    ASSERT_TRUE(LoadScene(R"({"objects": [{"name": "Coin", "components": [
+        {"type": "Animator", "Controller": {"asset": "anim/demo/Pickup.json"}}, {"type": "AnimProbe"}],
+        "children": [{"name": "Model"}]}]})"));
+    engine::scene::Object& model = Find("Coin/Model");
+    auto& animator = Get<engine::anim::Animator>("Coin");
+
+    Step(8); // a second: half a turn, at the top of the bob
+    EXPECT_NEAR(model.GetTransform().LocalPosition.y, 0.25f, 1e-5f);
+    EXPECT_NEAR(model.GetTransform().GetEulerAngles().y, 180.0f, 1e-3f);
+
+    animator.SetTrigger("Collect");
+    Step(); // the fade into Vanish starts
+    EXPECT_TRUE(animator.IsInTransition());
+    Step(); // 1/8 s: the 0.05 s fade is over and Vanish is halfway
+    EXPECT_EQ(animator.GetStateName(), "Vanish");
+    EXPECT_TRUE(model.ActiveSelf());
+    EXPECT_TRUE(scene_test::JournalOf("OnCollected").empty());
+
+    Step();
+    EXPECT_FALSE(model.ActiveSelf());
+    EXPECT_FLOAT_EQ(model.GetTransform().LocalScale.x, 0.0f);
+    EXPECT_EQ(scene_test::JournalOf("OnCollected").size(), 1u);
+    Step(8);
+    EXPECT_EQ(scene_test::JournalOf("OnCollected").size(), 1u); // the clip does not loop
+}
+
+TEST_F(DemoController, WritingTheStatePropertyPlaysThatState) {
+    LoadHero("Transitions.json");
+    const engine::scene::FieldInfo* field = Anim().GetTypeInfo()->FindField("State");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Write(Anim()), "Idle");
+    struct NoIds : engine::scene::ReadContext {
+        engine::scene::Handled& ResolveId(std::string_view) override {
+            throw engine::scene::FieldError("no ids");
+        }
+        engine::scene::Handled& LoadAsset(std::string_view) override {
+            throw engine::scene::FieldError("no assets");
+        }
+    } context;
+    field->Read(Anim(), "Dead", context);
+    Step();
+    EXPECT_EQ(field->Write(Anim()), "Dead");
 }
 
 } // namespace
