@@ -4,9 +4,12 @@
 
 #include "tests/engine/render/RenderTestContext.h"
 
+#include "engine/input/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
+
+#include <SDL.h>
 
 #include <cstdlib>
 
@@ -132,4 +135,49 @@ TEST_F(GlRenderTest, LitFacesAreBrighterTowardsTheLightAndShadowsDarkenTheGround
     const int lit = brightness({3.5f, 0, -0.2f});
     EXPECT_GT(lit, shadowed + 120) << "the ground under the slab is in its shadow";
     EXPECT_GT(brightness({0, 2.1f, 0}), shadowed + 120) << "the slab's top faces the sun";
+}
+
+TEST_F(GlRenderTest, WindowEventsFeedThePointerInDrawablePixelsFromTheBottomLeftAndKeysByName) {
+    // The display's own pointer enters the new window with a motion or two: let those pass first.
+    for (int i = 0; i < 5; ++i) {
+        _window->PollEvents();
+        SDL_Delay(20);
+    }
+    engine::input::Input::Reset();
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.which = 0;
+    event.button.x = 30;
+    event.button.y = 100;
+    SDL_PushEvent(&event);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&key);
+    key.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&key);
+    _window->PollEvents();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(_window->Handle(), &windowWidth, &windowHeight);
+    const float scale = static_cast<float>(_window->DrawableHeight()) / static_cast<float>(windowHeight);
+    EXPECT_TRUE(engine::input::Input::GetPointerDown());
+    EXPECT_NEAR(engine::input::Input::PointerPosition().x, 30.0f * scale, 1e-3f);
+    EXPECT_NEAR(engine::input::Input::PointerPosition().y,
+                static_cast<float>(_window->DrawableHeight()) - 100.0f * scale, 1e-3f);
+    EXPECT_TRUE(engine::input::Input::GetKeyDown("F12"));
+    EXPECT_TRUE(engine::input::Input::GetKeyDown("W"));
+
+    // An overlay that takes the events keeps them from the game, but a release always arrives.
+    event.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&event);
+    engine::input::Input::EndFrame();
+    _window->PollEvents([](const SDL_Event&) { return true; });
+    EXPECT_TRUE(engine::input::Input::GetPointerUp());
+    engine::input::Input::EndFrame();
+    event.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&event);
+    _window->PollEvents([](const SDL_Event&) { return true; });
+    EXPECT_FALSE(engine::input::Input::GetPointerDown());
+    engine::input::Input::Reset();
 }
