@@ -6,7 +6,8 @@
     bench/ecs/ratios.py ecs.json
 
 Each BM_<Work>_Ecs is compared with BM_<Work>_Plain (BM_FlagToggleWatched_Ecs with BM_FlagToggle_Plain),
-using the median aggregate when there is one.
+using the median aggregate when there is one. Ratios are given for CPU time (steadier on a shared
+machine, where the process may wait for a core) and for real time.
 """
 import json
 import sys
@@ -17,30 +18,29 @@ TARGETS = {"Iterate2": 3.0, "OneFrameChurn": 8.0, "FlagToggle": 6.0}
 def main(path):
     with open(path) as f:
         report = json.load(f)
-    times = {}
-    allocs = {}
+    cpu, real, allocs = {}, {}, {}
     for b in report["benchmarks"]:
-        name = b["run_name"] if "run_name" in b else b["name"]
+        name = b.get("run_name", b["name"])
         aggregate = b.get("aggregate_name", "")
-        if aggregate not in ("", "median"):
+        if aggregate not in ("", "median") or (aggregate == "" and name in cpu):
             continue
-        if aggregate == "" and name in times:
-            continue
-        times[name] = b["real_time"]
+        cpu[name] = b["cpu_time"]
+        real[name] = b["real_time"]
         allocs[name] = b.get("allocs", 0.0)
-    print(f"{'work':28} {'plain us':>10} {'ecs us':>10} {'ratio':>7} {'target':>7} {'allocs/iter':>12}")
-    for name in times:
+    unit = report["benchmarks"][0].get("time_unit", "ns")
+    print(f"{'work':20} {'plain cpu':>10} {'ecs cpu':>10} {'ratio':>7} {'real ratio':>10} {'target':>7} "
+          f"{'allocs/iter':>11}   (times in {unit}, medians)")
+    for name in cpu:
         if not name.endswith("_Ecs"):
             continue
         work = name[len("BM_"):-len("_Ecs")]
-        plain_work = "FlagToggle" if work == "FlagToggleWatched" else work
-        plain = times.get(f"BM_{plain_work}_Plain")
-        if plain is None:
+        plain_name = "BM_" + ("FlagToggle" if work == "FlagToggleWatched" else work) + "_Plain"
+        if plain_name not in cpu:
             continue
-        ratio = times[name] / plain
         target = TARGETS.get(work)
-        target_text = f"{target:.0f}x" if target else ""
-        print(f"{work:28} {plain:10.1f} {times[name]:10.1f} {ratio:6.2f}x {target_text:>7} {allocs[name]:12.3f}")
+        print(f"{work:20} {cpu[plain_name]:10.1f} {cpu[name]:10.1f} {cpu[name] / cpu[plain_name]:6.2f}x "
+              f"{real[name] / real[plain_name]:9.2f}x {(f'{target:.0f}x' if target else ''):>7} "
+              f"{allocs[name]:11.3f}")
 
 
 if __name__ == "__main__":
