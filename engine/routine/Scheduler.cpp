@@ -5,6 +5,7 @@
 #include "engine/scene/HandleTable.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine::routine {
 
@@ -67,10 +68,16 @@ Scheduler* Scheduler::Current() { return CurrentScheduler(); }
 void Scheduler::SetCurrent(Scheduler* scheduler) { CurrentScheduler() = scheduler; }
 
 Scheduler::~Scheduler() {
-    for (Entry& entry : _entries) {
+    // Destroying a frame may run destructors that start or stop routines: release from a list
+    // of our own, never while walking _entries.
+    std::vector<Entry> doomed = std::move(_entries);
+    std::move(_started.begin(), _started.end(), std::back_inserter(doomed));
+    _entries.clear();
+    _started.clear();
+    for (Entry& entry : doomed) {
         Release(entry);
     }
-    for (Entry& entry : _started) {
+    for (Entry& entry : _entries) {
         Release(entry);
     }
 }
@@ -158,16 +165,19 @@ void Scheduler::Step() {
         }
     }
     _stepping = false;
-    for (Entry& entry : _entries) {
-        if (entry.Stopped || entry.State->Done) {
-            Release(entry);
-        }
-    }
-    std::erase_if(_entries, [](const Entry& e) { return !e.Root; });
+    // Ended routines leave _entries before their frames are destroyed: a destructor in a frame
+    // may start or stop routines.
+    const auto ended = std::stable_partition(_entries.begin(), _entries.end(),
+                                             [](const Entry& e) { return !e.Stopped && !e.State->Done; });
+    std::vector<Entry> doomed(std::make_move_iterator(ended), std::make_move_iterator(_entries.end()));
+    _entries.erase(ended, _entries.end());
     for (Entry& entry : _started) {
         _entries.push_back(std::move(entry));
     }
     _started.clear();
+    for (Entry& entry : doomed) {
+        Release(entry);
+    }
 }
 
 void Scheduler::Stop(RoutineId id) {

@@ -44,7 +44,8 @@ public:
     /// returns. Returns nullptr (after logging the error) when the template does not load.
     Object* Instantiate(const Template& prefab, Object* parent = nullptr);
 
-    /// First active, enabled component of type T in any loaded object (creation order).
+    /// First component of type T on an active object (creation order); with includeInactive, on
+    /// any live object.
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <class T>
