@@ -42,6 +42,10 @@ enum Report : uint32_t {
     BadAngular = 1u << 8,
 };
 
+float Distance2D(const float* a, const float* b) {
+    return std::hypot(a[0] - b[0], a[2] - b[2]);
+}
+
 // The crowd keeps an agent its radius off the mesh's outline, so a target on the outline (the end
 // of a partial path, a point snapped next to a wall) is approached but never quite reached.
 bool Arrived(const dtCrowdAgent& agent) {
@@ -50,8 +54,7 @@ bool Arrived(const dtCrowdAgent& agent) {
     }
     const float tolerance = std::max(0.1f, 0.25f * agent.params.radius);
     return agent.ncorners == 1 && (agent.cornerFlags[0] & DT_STRAIGHTPATH_END) &&
-           std::hypot(agent.npos[0] - agent.cornerVerts[0], agent.npos[2] - agent.cornerVerts[2]) <=
-               tolerance;
+           Distance2D(agent.npos, agent.cornerVerts) <= tolerance;
 }
 
 Navigation* FindNavigation() {
@@ -65,9 +68,6 @@ std::string Point(const glm::vec3& p) {
     return text;
 }
 
-float Distance2D(const float* a, const float* b) {
-    return std::hypot(a[0] - b[0], a[2] - b[2]);
-}
 } // namespace
 
 void NavMeshAgent::Reflect(scene::TypeBuilder<NavMeshAgent>& type) {
