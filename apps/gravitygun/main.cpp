@@ -3,10 +3,12 @@
 //   gravitygun [--scene NAME] [--assets DIR] [--prefs FILE] [--frames N]
 //              [--screenshot-at FRAME --out FILE.png] [--frame-time SECONDS] [--seed N] [--overlay]
 
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Overlay.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/Prefs.h"
@@ -140,6 +142,7 @@ int Run(const Options& options) {
         std::cerr << "gravitygun: the renderer did not start (see the log above)\n";
         return 1;
     }
+    engine::platform::Haptics::UseControllers(true);
     engine::platform::Overlay overlay(*window);
     overlay.SetVisible(options.ShowOverlay);
     engine::input::Input::Reset();
@@ -236,7 +239,11 @@ int main(int argc, char** argv) {
         std::cerr << "gravitygun: the preferences at " << prefs
                   << " did not open; playing with unsaved ones\n";
     }
+    // The window is the one place that plays through the sound card; tests and the simulator mix
+    // into the null device.
+    engine::audio::AudioModule::SetDeviceWanted(true);
     const int result = Run(options);
+    engine::platform::Haptics::UseControllers(false);
     engine::prefs::Prefs::Close();
     SDL_Quit();
     return result;
