@@ -113,10 +113,12 @@ std::string Animator::Describe() const {
     return text;
 }
 
-void Animator::Report(std::string_view key, const std::string& line) const {
-    if (_reported.insert(std::string(key)).second) {
-        Log::Write(Describe() + ": " + line);
+bool Animator::FirstReport(std::string_view key) const {
+    if (_reported.contains(key)) {
+        return false; // said once already: no line, and nothing allocated
     }
+    _reported.emplace(key);
+    return true;
 }
 
 // ---- binding -------------------------------------------------------------------------------
@@ -197,18 +199,25 @@ void Animator::Bind(const AnimatorController& controller) {
 int Animator::Parameter(std::string_view name, AnimatorParameterType type, std::string_view call) const {
     const AnimatorController* controller = Controller.Get();
     if (!controller) {
-        Report(name, std::string(call) + "('" + std::string(name) + "') ignored: no controller");
+        if (FirstReport(name)) {
+            Log::Write(Describe() + ": " + std::string(call) + "('" + std::string(name) +
+                       "') ignored: no controller");
+        }
         return -1;
     }
     const int index = controller->FindParameter(name);
     if (index < 0) {
-        Report(name, std::string(call) + ": no parameter '" + std::string(name) + "'");
+        if (FirstReport(name)) {
+            Log::Write(Describe() + ": " + std::string(call) + ": no parameter '" + std::string(name) + "'");
+        }
         return -1;
     }
     const AnimatorParameterType actual = controller->Parameters[index].Type;
     if (actual != type) {
-        Report(name, std::string(call) + ": '" + std::string(name) + "' is a " +
-                         std::string(TypeWord(actual)) + " parameter, not a " + std::string(TypeWord(type)));
+        if (FirstReport(name)) {
+            Log::Write(Describe() + ": " + std::string(call) + ": '" + std::string(name) + "' is a " +
+                       std::string(TypeWord(actual)) + " parameter, not a " + std::string(TypeWord(type)));
+        }
         return -1;
     }
     return index;
@@ -380,13 +389,18 @@ bool Animator::IsInTransition(int layerIndex) const {
 
 void Animator::Play(std::string_view stateName, int layerIndex, float normalizedTime) {
     if (!EnsureBound()) {
-        Report(stateName, "Play('" + std::string(stateName) + "') ignored: no controller");
+        if (FirstReport(stateName)) {
+            Log::Write(Describe() + ": Play('" + std::string(stateName) + "') ignored: no controller");
+        }
         return;
     }
     const int state = _bound->FindState(layerIndex, stateName);
     if (state < 0) {
-        Report(std::string(stateName) + "@" + std::to_string(layerIndex),
-               "Play: no state '" + std::string(stateName) + "' in layer " + std::to_string(layerIndex));
+        if (!_silentStates.contains(stateName)) {
+            _silentStates.emplace(stateName);
+            Log::Write(Describe() + ": Play: no state '" + std::string(stateName) + "' in layer " +
+                       std::to_string(layerIndex));
+        }
         return;
     }
     const float time = std::isfinite(normalizedTime) && normalizedTime > 0.0f ? normalizedTime : 0.0f;
@@ -719,9 +733,11 @@ void Animator::Dispatch() {
             const int received =
                 GetObject().SendMessage(event.Method, event.HasArgument ? &event.Argument : nullptr);
             if (received == 0) {
-                Report("event:" + event.Method, "no component on it has a method '" + event.Method +
-                                                    "' for the event of clip '" + call.Clip->DisplayName() +
-                                                    "'");
+                if (!_silentEvents.contains(event.Method)) {
+                    _silentEvents.insert(event.Method);
+                    Log::Write(Describe() + ": no component on it has a method '" + event.Method +
+                               "' for the event of clip '" + call.Clip->DisplayName() + "'");
+                }
             }
             continue;
         }

@@ -132,7 +132,8 @@ private:
 
     /// The parameter `name` of `type` (Trigger also accepts a bool call), or -1 after reporting.
     int Parameter(std::string_view name, AnimatorParameterType type, std::string_view call) const;
-    void Report(std::string_view key, const std::string& line) const;
+    /// True the first time a name is reported (per animator), false after.
+    bool FirstReport(std::string_view key) const;
     std::string Describe() const;
 
     void StepLayer(int layer, float delta);
@@ -174,6 +175,8 @@ private:
     Pose _pose;
     std::vector<float> _blendWeights;
     mutable std::set<std::string, std::less<>> _reported;
+    std::set<std::string, std::less<>> _silentEvents; // event methods nobody received, reported
+    std::set<std::string, std::less<>> _silentStates; // unknown states asked for, reported
 };
 
 } // namespace engine::anim
