@@ -367,8 +367,20 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
         AnimatorStateInfo info;
         info.Name = state.Name;
         info.NameHash = state.NameHash;
-        info.Length = state.Clip.Resolved ? state.Clip.Resolved->Length : 1.0f;
-        info.Loop = state.Clip.Resolved && state.Clip.Resolved->Loop;
+        const AnimationClip* clip = state.Clip.Resolved;
+        info.Length = clip ? clip->Length : 1.0f;
+        if (state.BlendTree) {
+            const BlendTree1D& tree = *state.BlendTree;
+            std::vector<float> weights(tree.Children.size());
+            tree.Weights(controller->Parameters[tree.ParameterIndex].DefaultFloat, weights.data());
+            info.Length = 0.0f;
+            for (size_t i = 0; i < weights.size(); ++i) {
+                info.Length += weights[i] * tree.Children[i].Clip.Resolved->Length;
+            }
+            clip = tree.Children[std::max_element(weights.begin(), weights.end()) - weights.begin()]
+                       .Clip.Resolved;
+        }
+        info.Loop = clip && clip->Loop;
         info.Speed = state.Speed * std::max(Speed, 0.0f);
         return info;
     }

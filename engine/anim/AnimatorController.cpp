@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimJson.h"
 #include "engine/anim/StateMachineBehaviour.h"
+#include "engine/scene/LoadError.h"
 #include "engine/scene/ReadContext.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -41,7 +42,13 @@ ClipSource ReadClipSource(const Json& value, scene::ReadContext& context) {
         throw FieldError(R"('Clip': expected the name of a clip in "Clips" or {"asset": "<clip file>"})");
     }
     const std::string path = value["asset"].get<std::string>();
-    auto* clip = dynamic_cast<AnimationClip*>(&context.LoadAsset(path));
+    scene::Handled* loaded = nullptr;
+    try {
+        loaded = &context.LoadAsset(path);
+    } catch (const scene::LoadError& e) {
+        throw FieldError("'Clip': the clip " + Quote(path) + " does not load: " + e.what());
+    }
+    auto* clip = dynamic_cast<AnimationClip*>(loaded);
     if (!clip) {
         throw FieldError("'Clip': " + Quote(path) + " is not an AnimationClip");
     }

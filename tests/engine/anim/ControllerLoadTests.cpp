@@ -92,6 +92,9 @@ TEST_F(ControllerLoad, AMalformedControllerGivesOneErrorNamingFilePlaceAndReason
         {"parameter of no known type", R"([{"Name": "Go", "Type": "Double"}])", "", "", "/Parameters",
          "'Type': 'Double' is not one of Float, Int, Bool, Trigger"},
         {"no layers", "", "[]", "", "/", "'Layers': a controller needs at least one layer"},
+        {"clip file that is not there", "",
+         R"([{"States": [{"Name": "Idle", "Clip": {"asset": "anim/clips/Nope.json"}}]}])", "", "/Layers",
+         "'Clip': the clip 'anim/clips/Nope.json' does not load: "},
     };
     int index = 0;
     for (const BadController& row : rows) {
