@@ -2,6 +2,7 @@
 
 #include "engine/ecs/Systems.h"
 #include "engine/platform/Engine.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Object.h"
@@ -181,12 +182,32 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     s.FrameMs[s.FrameIndex] = ms;
     s.FrameIndex = (s.FrameIndex + 1) % s.FrameMs.size();
     s.SmoothedMs += (ms - s.SmoothedMs) * 0.05f;
-    if (!_visible) {
+    // Without a controller to rumble, a haptic pulse shows as a badge, overlay open or not.
+    const std::optional<HapticsPulse> pulse = Haptics::LastPulse();
+    const bool showPulse = pulse && Haptics::IsPulseVisible(engine.GetClock().RealTime());
+    if (!_visible && !showPulse) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    if (showPulse) {
+        const ImGuiViewport* view = ImGui::GetMainViewport();
+        ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x - 8, view->WorkPos.y + 8), ImGuiCond_Always,
+                                ImVec2(1, 0));
+        ImGui::SetNextWindowBgAlpha(0.8f);
+        ImGui::Begin("##haptics", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
+                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+        const std::string_view name = HapticsTypeName(pulse->Type);
+        ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "vibration: %.*s", static_cast<int>(name.size()), name.data());
+        ImGui::End();
+    }
+    if (!_visible) {
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        return;
+    }
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + 8, viewport->WorkPos.y + 8), ImGuiCond_FirstUseEver);
