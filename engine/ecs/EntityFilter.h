@@ -69,7 +69,7 @@ public:
 
     /// The address in `column` of `e`'s row; nullptr if `e` is not listed (with this generation) or
     /// lost that component while the filter was locked.
-    void* ComponentOf(Entity e, uint32_t column) const noexcept {
+    [[gnu::always_inline]] void* ComponentOf(Entity e, uint32_t column) const noexcept {
         // The row the loop is visiting first: no lookup at all.
         if (_cursor != 0) {
             const uint64_t* current = reinterpret_cast<const uint64_t*>(_cursor);

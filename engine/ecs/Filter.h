@@ -141,7 +141,7 @@ private:
     }();
 
     // Members (the common case) are found through the filter's own rows, one lookup for all types.
-    template <class A> A* FastGet(Entity e) const noexcept {
+    template <class A> [[gnu::always_inline]] A* FastGet(Entity e) const noexcept {
         static_assert(detail::Contains<A, I...>, "Filter::Get<A>: A is not in the filter's Inc<...> list");
         return _filter != nullptr ? static_cast<A*>(_filter->ComponentOf(e, _columns[kSlotOf<A>])) : nullptr;
     }
