@@ -143,7 +143,10 @@ TEST_F(DemoPanelTest, ASteadyUiFrameDoesNotAllocate) {
     auto* prefab = engine.Assets().LoadAs<engine::scene::Template>("templates/ui/DemoPanel.json");
     ASSERT_NE(prefab, nullptr);
     scenes.Instantiate(*prefab);
-    engine::input::Input::PointerPressed({270, 347}); // held on the button: tint, drag routing
+    Frame();
+    const glm::vec4 rect = scenes.FindObject("DemoUI/Panel/Fire")->GetComponent<RectTransform>()->ScreenRect();
+    // Held on the button: tint, drag routing.
+    engine::input::Input::PointerPressed({rect.x + rect.z / 2, rect.y + rect.w / 2});
     Frame();
     Frame();
     ASSERT_TRUE(scenes.FindObject("DemoUI/Panel/Fire")->GetComponent<engine::ui::Button>()->IsHeld());
