@@ -36,11 +36,19 @@ void EntityFilter::FillRow(uint64_t* row, Entity e) const noexcept {
     }
 }
 
-void EntityFilter::Append(Entity e) {
-    if (e.Index >= _positions.size()) {
-        _positions.resize(static_cast<size_t>(e.Index) + 1);
+void EntityFilter::Grow(uint32_t index) {
+    if (index >= _positions.size()) {
+        _positions.resize(static_cast<size_t>(index) + 1);
     }
-    _rows.resize(_rows.size() + _stride);
+    if ((_count + 1) * _stride > _rows.size()) {
+        _rows.resize(std::max<size_t>(64, _count * 2) * _stride);
+    }
+}
+
+void EntityFilter::Append(Entity e) {
+    if (e.Index >= _positions.size() || (_count + 1) * _stride > _rows.size()) {
+        Grow(e.Index);
+    }
     FillRow(Row(static_cast<uint32_t>(_count)), e);
     ++_count;
     _positions[e.Index] = static_cast<uint32_t>(_count);
@@ -53,7 +61,6 @@ void EntityFilter::RemoveAt(uint32_t position) noexcept {
         std::copy_n(Row(last), _stride, Row(position));
         _positions[Unpack(Row(position)[0]).Index] = position + 1;
     }
-    _rows.resize(_rows.size() - _stride);
     --_count;
     _positions[removed] = 0;
 }

@@ -121,6 +121,7 @@ private:
     void Reconsider(Entity e);
     void Leave(Entity e) noexcept;
     void Append(Entity e);
+    [[gnu::noinline]] void Grow(uint32_t index);
     void FillRow(uint64_t* row, Entity e) const noexcept;
     void RemoveAt(uint32_t position) noexcept;
     void Recheck(uint32_t index);
@@ -130,7 +131,7 @@ private:
     std::vector<PoolBase*> _include;
     std::vector<PoolBase*> _exclude;
     uint32_t _stride;            // words per row: 1 + included types
-    std::vector<uint64_t> _rows; // _count rows
+    std::vector<uint64_t> _rows; // the first _count rows are used; kept at full capacity
     size_t _count = 0;
     std::vector<uint32_t> _positions; // entity index -> row + 1, 0 = not listed
     std::vector<uint32_t> _pending;   // entity indices to re-examine when unlocked
@@ -148,8 +149,8 @@ public:
 
     RowIterator() noexcept = default;
     explicit RowIterator(const EntityFilter& filter) noexcept
-        : _filter(&filter), _row(filter._rows.data()), _end(filter._rows.data() + filter._rows.size()),
-          _stride(filter._stride) {}
+        : _filter(&filter), _row(filter._rows.data()),
+          _end(filter._rows.data() + filter._count * filter._stride), _stride(filter._stride) {}
 
     Entity operator*() const noexcept {
         _filter->_cursor = reinterpret_cast<uint64_t>(_row);

@@ -43,8 +43,8 @@ public:
 
     ~Pool() override {
         if constexpr (!kStorageless) {
-            for (const Entity e : _dense) {
-                static_cast<T*>(_addresses[e.Index])->~T();
+            for (size_t i = 0; i < _count; ++i) {
+                static_cast<T*>(_addresses[_dense[i].Index])->~T();
             }
             for (T* chunk : _chunks) {
                 ::operator delete (static_cast<void*>(chunk), std::align_val_t{alignof(T)});
@@ -54,24 +54,25 @@ public:
 
     /// The component of `e`, or nullptr when `e` does not hold one (or is null or stale).
     T* TryGet(Entity e) noexcept {
-        if (e.Index >= _generations.size()) {
+        if (e.Index >= _slots.size()) {
             return nullptr;
         }
         if constexpr (kStorageless) {
-            return _generations[e.Index] == e.Generation && e.Generation != 0 ? &_flag : nullptr;
+            return _slots[e.Index].Generation == e.Generation && e.Generation != 0 ? &_flag : nullptr;
         } else {
             // An absent entry has generation 0 and a null address, so the null handle finds nothing.
-            return _generations[e.Index] == e.Generation ? static_cast<T*>(_addresses[e.Index]) : nullptr;
+            return _slots[e.Index].Generation == e.Generation ? static_cast<T*>(_addresses[e.Index])
+                                                              : nullptr;
         }
     }
 
     /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet.
     /// On an exception (allocation, T's constructor) the pool is left as it was.
     T& Emplace(Entity e) {
-        if (e.Index >= _generations.size()) {
+        if (e.Index >= _slots.size()) {
             GrowIndices(e.Index);
         }
-        if (_dense.size() == _dense.capacity()) {
+        if (_count == _dense.size()) {
             GrowDense();
         }
         T* component;
@@ -85,21 +86,19 @@ public:
             _free.pop_back();
             _addresses[e.Index] = component;
         }
-        _generations[e.Index] = e.Generation;
-        _positions[e.Index] = static_cast<uint32_t>(_dense.size());
-        _dense.push_back(e);
+        _slots[e.Index] = {e.Generation, static_cast<uint32_t>(_count)};
+        _dense[_count++] = e;
         return *component;
     }
 
     /// Removes the component of `e`, which must hold one. The last entity of the dense array moves
     /// into the gap; component data never moves.
     void Remove(Entity e) noexcept {
-        const uint32_t position = _positions[e.Index];
-        const Entity last = _dense.back();
+        const uint32_t position = _slots[e.Index].Position;
+        const Entity last = _dense[--_count];
         _dense[position] = last;
-        _positions[last.Index] = position;
-        _dense.pop_back();
-        _generations[e.Index] = 0;
+        _slots[last.Index].Position = position;
+        _slots[e.Index].Generation = 0;
         if constexpr (!kStorageless) {
             T* component = static_cast<T*>(_addresses[e.Index]);
             _addresses[e.Index] = nullptr;
@@ -113,7 +112,7 @@ public:
 
 private:
     // Growth paths stay out of line to keep add and remove small.
-    [[gnu::noinline]] void GrowDense() { _dense.reserve(std::max<size_t>(64, _dense.capacity() * 2)); }
+    [[gnu::noinline]] void GrowDense() { _dense.resize(std::max<size_t>(64, _dense.size() * 2)); }
 
     [[gnu::noinline]] void GrowIndices(uint32_t index) {
         // All per-index arrays keep one size, so TryGet needs a single bounds check.
@@ -121,8 +120,7 @@ private:
         if constexpr (!kStorageless) {
             _addresses.resize(size, nullptr);
         }
-        _positions.resize(size);
-        _generations.resize(size);
+        _slots.resize(size, Slot{0, 0});
     }
 
     // Chunks double so that one type's components sit in a few large blocks even when entities get

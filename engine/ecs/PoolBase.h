@@ -24,17 +24,17 @@ public:
     std::string_view Name() const noexcept { return _name; }
     uint32_t TypeIndex() const noexcept { return _typeIndex; }
 
-    size_t Size() const noexcept { return _dense.size(); }
-    bool Empty() const noexcept { return _dense.empty(); }
+    size_t Size() const noexcept { return _count; }
+    bool Empty() const noexcept { return _count == 0; }
 
     /// The entities holding the component, in dense order. Adding appends; removing moves the last
     /// entity into the gap, so removing from the back keeps the order of the rest.
     const Entity* Entities() const noexcept { return _dense.data(); }
-    Entity Back() const noexcept { return _dense.back(); }
+    Entity Back() const noexcept { return _dense[_count - 1]; }
 
     /// False for the null handle and for stale handles (the slot now belongs to a newer entity).
     bool Has(Entity e) const noexcept {
-        return e.Index < _generations.size() && _generations[e.Index] == e.Generation && e.Generation != 0;
+        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation && e.Generation != 0;
     }
 
     /// Address of the component of the entity at `index`, which must hold one.
@@ -66,13 +66,19 @@ public:
     void AddExcludingFilter(EntityFilter* filter) noexcept { _excludedBy.push_back(filter); }
 
 protected:
-    // Per entity index, as a structure of arrays so that each path touches few cache lines: the
-    // generation of the entity holding the component (0 = none), its place in _dense and the
+    // Per entity index: the generation of the entity holding the component (0 = none) with its place
+    // in _dense (together, so that adding and removing touch one cache line), and apart from them the
     // component's address (stored types only; null when absent).
-    std::vector<uint32_t> _generations;
-    std::vector<uint32_t> _positions;
+    struct Slot {
+        uint32_t Generation;
+        uint32_t Position;
+    };
+    std::vector<Slot> _slots;
     std::vector<void*> _addresses;
+    // The holders in dense order: the first _count entries. Kept at full capacity so that adding and
+    // removing are plain stores.
     std::vector<Entity> _dense;
+    size_t _count = 0;
     // The one object every entity shares for a type without storage (flags); null otherwise.
     void* _shared = nullptr;
 
