@@ -25,6 +25,8 @@ class World;
 ///
 /// Storage: one row per member, [entity, address of each included component in Include() order], so
 /// that typed access during iteration reads the row instead of looking the entity up in every pool.
+/// The iterators mark the row they are visiting (restoring the outer loop's mark when they end), so
+/// access to the visited entity needs no lookup at all; other members go through an index -> row map.
 /// Component addresses are stable (see Pool), and while the filter is locked a member's row follows
 /// the removal (address cleared) and re-adding (new address) of its included components. Joining
 /// appends a row; leaving moves the last row into the gap.
