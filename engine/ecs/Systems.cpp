@@ -18,7 +18,7 @@ std::string DynamicTypeName(const ISystem& system) {
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled != nullptr ? demangled : mangled;
     std::free(demangled);
-    return std::string(detail::StripQualifiers(name));
+    return std::string(engine::detail::StripQualifiers(name));
 }
 
 class ScopedTimer {
