@@ -452,8 +452,11 @@ void Animator::Step(float delta) {
             }
         }
     }
+    const AnimatorController* controller = _bound;
     Apply();
-    Dispatch();
+    if (_bound == controller) {
+        Dispatch(); // the queued calls belong to the controller they were made for
+    }
 }
 
 void Animator::StepLayer(int l, float delta) {
@@ -665,7 +668,9 @@ void Animator::SampleClip(const AnimationClip& clip, float normalized, float wei
 }
 
 void Animator::Apply() {
-    for (size_t b = 0; b < _targets.size(); ++b) {
+    const AnimatorController* controller = _bound;
+    // A written property's setter could swap this animator's controller: stop writing then.
+    for (size_t b = 0; b < _targets.size() && _bound == controller; ++b) {
         if (_pose.Weight[b] > 0.0f) {
             Write(b, _pose.Sum[b].data());
         }

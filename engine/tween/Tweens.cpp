@@ -278,14 +278,15 @@ void Tweens::Kill(uint64_t id, bool complete) {
     if (!tween) {
         return;
     }
-    if (complete && (!tween->HasOwner || tween->Owner)) {
+    const bool alive = !tween->HasOwner || tween->Owner;
+    if (complete && alive) {
         const bool backwards = tween->Loop == LoopType::Yoyo && tween->Loops > 0 && tween->Loops % 2 == 0;
         const auto values = tween->Values.peek(backwards ? 0.0f : 1.0f);
         const float out[4] = {std::get<0>(values), std::get<1>(values), std::get<2>(values),
                               std::get<3>(values)};
         tween->Apply(out);
     }
-    Finish(*tween, complete);
+    Finish(*tween, complete && alive); // a tween of a destroyed target ends silently
 }
 
 int Tweens::KillAll(const scene::Handled& owner, bool complete) {
