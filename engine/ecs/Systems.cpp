@@ -110,8 +110,10 @@ void Systems::Run() {
     const size_t count = _systems.size();
     if (_observer) {
         for (size_t i = 0; i < count; ++i) {
-            {
+            if (_profiling) {
                 const ScopedTimer timer(_timings[i]);
+                _systems[i]->Run();
+            } else {
                 _systems[i]->Run();
             }
             _observer(i);

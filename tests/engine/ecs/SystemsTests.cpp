@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -265,6 +266,25 @@ TEST(EcsSystems, EventsAreSeenBySystemsAfterTheirCreatorUntilTheEndOfTheRun) {
     EXPECT_EQ(after.Seen, (std::vector<int>{1, 2}));
     EXPECT_EQ(afterRemoval.Seen, (std::vector<int>{0, 0}));
     EXPECT_EQ(world.EntityCount(), 0u);
+}
+
+TEST(EcsSystems, ObserverIsCalledAfterEachSystemWithItsIndex) {
+    World world;
+    Systems systems(world);
+    Observer& before = systems.Add<Observer>();
+    systems.Add<Raiser>();
+    systems.OneFrame<LoseEvent>();
+    systems.Init();
+    std::vector<std::pair<size_t, size_t>> seen; // index, events in the world after that system
+    systems.SetObserver([&](size_t index) { seen.emplace_back(index, world.CountOf("LoseEvent")); });
+    systems.SetProfiling(false);
+    systems.Run();
+    EXPECT_EQ(seen, (std::vector<std::pair<size_t, size_t>>{{0, 0}, {1, 1}, {2, 0}}));
+    EXPECT_EQ(before.Seen, std::vector<int>{0});
+    EXPECT_EQ(systems.Timings()[1].Runs, 0u) << "profiling off also while observed";
+    systems.SetObserver({});
+    systems.Run();
+    EXPECT_EQ(seen.size(), 3u);
 }
 
 TEST(EcsSystems, ProfilerNamesSystemsAndTimesEachRun) {
