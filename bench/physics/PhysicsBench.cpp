@@ -4,9 +4,10 @@
 //   build/release/bench_physics --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // "Active" steps are the first 100 after the boxes are dropped (everything awake, contacts being
-// made); the scene is rebuilt every 100 steps outside the timing. "Settled" steps come after 300
-// steps, when the piles sleep. Wrapper / Bullet of the same case is the engine's overhead: the
-// transform sync, springs, velocity snapshot, write-back and contact scan around the same step.
+// made); "settled" steps come after 300 steps, when the piles sleep. The engine's world and a
+// bare Bullet world of the same boxes run in alternating rounds of 100 steps; the Ratio counter
+// (engine / Bullet) is the engine's overhead: the transform sync, velocity snapshot, springs,
+// write-back and contact scan around the same Bullet step.
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -20,8 +21,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -127,55 +130,79 @@ private:
 
 std::unique_ptr<WrapperScene>& Pile();
 
-template <class Scene> void ActiveStep(benchmark::State& state) {
+/// The same boxes through the engine and through bare Bullet. An iteration is one round: 100 steps
+/// of one world, then 100 of the other (which goes first alternates), each world warm in the
+/// cache for its own 100 steps and both under the same machine load. Active rounds start from
+/// freshly dropped boxes (made outside the timing); settled rounds carry on in the sleeping piles.
+/// The counters give the mean step of each and their ratio.
+void PairedSteps(benchmark::State& state, bool settled) {
     Pile().reset();
     const int count = static_cast<int>(state.range(0));
-    std::unique_ptr<Scene> scene;
-    int steps = ActiveSteps;
+    std::unique_ptr<WrapperScene> wrapper;
+    std::unique_ptr<BulletScene> bullet;
+    auto make = [&] {
+        wrapper.reset();
+        bullet.reset();
+        wrapper = std::make_unique<WrapperScene>(count);
+        bullet = std::make_unique<BulletScene>(count);
+        for (int i = 0; settled && i < SettleSteps; ++i) {
+            wrapper->StepOnce();
+            bullet->StepOnce();
+        }
+    };
+    // Thread CPU time: on a shared machine the wall clock also counts the time others had the core.
+    auto cpuNow = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    };
+    auto timed = [&](auto& scene) {
+        const double start = cpuNow();
+        for (int i = 0; i < ActiveSteps; ++i) {
+            scene.StepOnce();
+        }
+        return cpuNow() - start;
+    };
+    double wrapperSeconds = 0.0;
+    double bulletSeconds = 0.0;
+    int64_t rounds = 0;
+    if (settled) {
+        make();
+    }
     for (auto _ : state) {
-        if (steps == ActiveSteps) {
+        if (!settled) {
             state.PauseTiming();
-            scene.reset();
-            scene = std::make_unique<Scene>(count);
-            steps = 0;
+            make();
             state.ResumeTiming();
         }
-        scene->StepOnce();
-        ++steps;
+        if (rounds % 2 == 0) {
+            wrapperSeconds += timed(*wrapper);
+            bulletSeconds += timed(*bullet);
+        } else {
+            bulletSeconds += timed(*bullet);
+            wrapperSeconds += timed(*wrapper);
+        }
+        ++rounds;
     }
-    state.SetLabel(std::to_string(count) + " boxes, first 100 steps");
+    const double steps = static_cast<double>(rounds * ActiveSteps);
+    state.counters["WrapperMs"] = steps > 0 ? wrapperSeconds * 1e3 / steps : 0.0;
+    state.counters["BulletMs"] = steps > 0 ? bulletSeconds * 1e3 / steps : 0.0;
+    state.counters["Ratio"] = bulletSeconds > 0.0 ? wrapperSeconds / bulletSeconds : 0.0;
+    state.SetLabel(std::to_string(count) + (settled ? " boxes asleep" : " boxes, first 100 steps") +
+                   "; time = 100 steps of each");
 }
 
-template <class Scene> void SettledStep(benchmark::State& state) {
-    Pile().reset();
-    const int count = static_cast<int>(state.range(0));
-    Scene scene(count);
-    for (int i = 0; i < SettleSteps; ++i) {
-        scene.StepOnce();
-    }
-    for (auto _ : state) {
-        scene.StepOnce();
-    }
-    state.SetLabel(std::to_string(count) + " boxes, asleep");
+void BM_StepActive(benchmark::State& state) {
+    PairedSteps(state, false);
+}
+void BM_StepSettled(benchmark::State& state) {
+    PairedSteps(state, true);
 }
 
-void BM_WrapperStepActive(benchmark::State& state) {
-    ActiveStep<WrapperScene>(state);
-}
-void BM_BulletStepActive(benchmark::State& state) {
-    ActiveStep<BulletScene>(state);
-}
-void BM_WrapperStepSettled(benchmark::State& state) {
-    SettledStep<WrapperScene>(state);
-}
-void BM_BulletStepSettled(benchmark::State& state) {
-    SettledStep<BulletScene>(state);
-}
-
-BENCHMARK(BM_WrapperStepActive)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulletStepActive)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WrapperStepSettled)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BulletStepSettled)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepActive)->Arg(500)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepActive)->Arg(2000)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepSettled)->Arg(500)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepSettled)->Arg(2000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 /// The settled 2,000-box scene the queries run in, made on first use. Engines do not nest, so the
 /// step benchmarks let it go before they make their own.

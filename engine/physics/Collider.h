@@ -87,6 +87,7 @@ private:
     bool _registered = false;    // OnEnable ran with a world and OnDisable not yet
     Rigidbody* _owner = nullptr; // the body it is placed in (null: static)
     PhysicsBody* _body = nullptr;
+    const scene::Transform* _transform = nullptr; // its object's, kept at hand for the per-step checks
     std::unique_ptr<btCollisionShape> _shape;
     bool _shapeConvex = false;
     std::string _reportedError; // the last reason logged, so each fault is told once

@@ -26,18 +26,25 @@ class Rigidbody;
 struct PhysicsBody {
     enum class Kind { Static, Body, Triggers };
 
+    /// `placeholder`: the shape of a body without colliders (it touches nothing).
+    explicit PhysicsBody(btCollisionShape* placeholder)
+        : Rigid(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, placeholder)) {}
+    PhysicsBody(const PhysicsBody&) = delete;
+    PhysicsBody& operator=(const PhysicsBody&) = delete;
+
     uint64_t Id = 0; // stable order of creation: the simulation's order of everything
     Kind Type = Kind::Static;
     Rigidbody* Owner = nullptr;       // Body and Triggers
     std::vector<Collider*> Colliders; // the colliders placed in this body, by id
     std::vector<Collider*> Children;  // those with a usable shape; compound child i is Children[i]
+    uint64_t SoleId = 0;              // the id of the only collider of a single-shape body (0: none)
     bool Trigger = false;             // made of triggers only: no contact response
     bool InWorld = false;
     bool WasActive = false; // awake after the previous step
     int Layer = 0;
-    std::unique_ptr<btRigidBody> Object;
-    std::unique_ptr<btCompoundShape> Compound;     // when the body is not a single centred shape
-    std::unique_ptr<btCollisionShape> Placeholder; // a body without colliders: touches nothing
+    btRigidBody Rigid; // kept inside, so that bodies made together lie together
+    btRigidBody* const Object = &Rigid;
+    std::unique_ptr<btCompoundShape> Compound; // when the body is not a single centred shape
 
     // Transform sync: the world pose the object's transform read after our last write, so a
     // change by game code is seen as a teleport.

@@ -104,7 +104,9 @@ struct PhysicsWorld::PendingContact {
     scene::Collision Info[2];
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine) {
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : _engine(engine), _placeholder(std::make_unique<btSphereShape>(0.05f)),
+      _pool(std::make_unique<BodyPool>()) {
     _matrix.fill(0xFFFFFFFFu);
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
@@ -175,6 +177,9 @@ void PhysicsWorld::MakeBulletWorld() {
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
     _world->setGravity(ToBullet(_gravity));
+    // Bullet refreshes the box of every object each step by default; only awake ones move, and
+    // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.
+    _world->setForceUpdateAllAabbs(false);
     _touching.clear();
     _worldUsed = false;
 }
@@ -236,14 +241,45 @@ int PhysicsWorld::SimulatedObjectCount() const {
 // ---------------------------------------------------------------------------------------------
 // Bodies
 
+/// Bodies live in slabs of 64, in the order they are made: Bullet walks every body each step,
+/// and bodies side by side in memory make that walk a stream instead of a chase.
+class PhysicsWorld::BodyPool {
+public:
+    PhysicsBody* Make(btCollisionShape* placeholder) {
+        if (_free.empty()) {
+            auto slab = std::make_unique<Slot[]>(SlabSize);
+            for (int i = SlabSize - 1; i >= 0; --i) {
+                _free.push_back(&slab[i]);
+            }
+            _slabs.push_back(std::move(slab));
+        }
+        Slot* slot = _free.back();
+        _free.pop_back();
+        return new (slot->Bytes) PhysicsBody(placeholder);
+    }
+    void Free(PhysicsBody* body) {
+        body->~PhysicsBody();
+        _free.push_back(reinterpret_cast<Slot*>(body));
+    }
+
+private:
+    static constexpr int SlabSize = 64;
+    struct Slot {
+        alignas(PhysicsBody) unsigned char Bytes[sizeof(PhysicsBody)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> _slabs;
+    std::vector<Slot*> _free;
+};
+
+void PhysicsWorld::BodyDeleter::operator()(PhysicsBody* body) const {
+    Pool->Free(body);
+}
+
 PhysicsBody& PhysicsWorld::NewBody(int kind) {
     FreshWorldIfEmpty();
-    auto& body = _bodies.emplace_back(std::make_unique<PhysicsBody>());
+    auto& body = _bodies.emplace_back(_pool->Make(_placeholder.get()), BodyDeleter{_pool.get()});
     body->Id = _nextBodyId++;
     body->Type = static_cast<PhysicsBody::Kind>(kind);
-    body->Placeholder = std::make_unique<btSphereShape>(0.05f);
-    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, body->Placeholder.get());
-    body->Object = std::make_unique<btRigidBody>(info);
     body->Object->setUserPointer(body.get());
     return *body;
 }
@@ -281,8 +317,9 @@ void PhysicsWorld::AddToWorld(PhysicsBody& body) {
     int group = 0;
     int mask = 0;
     SetFilter(body, group, mask);
-    _world->addRigidBody(body.Object.get(), group, mask);
+    _world->addRigidBody(body.Object, group, mask);
     body.InWorld = true;
+    _contactsDirty = true;
     body.WasActive = true;
     _worldUsed = true;
 }
@@ -291,8 +328,9 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
     if (!body.InWorld) {
         return;
     }
-    _world->removeRigidBody(body.Object.get());
+    _world->removeRigidBody(body.Object);
     body.InWorld = false;
+    _contactsDirty = true;
 }
 
 void PhysicsWorld::Refilter(PhysicsBody& body) {
@@ -309,8 +347,9 @@ void PhysicsWorld::Refilter(PhysicsBody& body) {
     proxy->m_collisionFilterGroup = group;
     proxy->m_collisionFilterMask = mask;
     // Patching alone keeps the pairs already found; the refresh drops them and finds them anew.
-    _world->refreshBroadphaseProxy(body.Object.get());
+    _world->refreshBroadphaseProxy(body.Object);
     body.Object->activate(true);
+    _contactsDirty = true;
 }
 
 Rigidbody* PhysicsWorld::ResolveOwner(const Collider& collider) const {
@@ -339,7 +378,10 @@ void PhysicsWorld::PrepareShape(Collider& collider, Rigidbody* owner, bool conve
         }
         position *= WorldScaleOf(*stop);
     }
-    for (const scene::Transform* t = collider.GetTransform().GetParent(); t; t = t->GetParent()) {
+    // The parents whose change would move the collider to another body: up to its body, or all
+    // the way for a static one. A collider on the body's own object stays with it whatever happens.
+    const bool onBody = owner && &collider.GetObject() == &owner->GetObject();
+    for (const scene::Transform* t = collider.GetTransform().GetParent(); t && !onBody; t = t->GetParent()) {
         collider._chain.push_back(t);
         if (t == stop) {
             break;
@@ -364,7 +406,7 @@ void PhysicsWorld::PrepareShape(Collider& collider, Rigidbody* owner, bool conve
 }
 
 bool PhysicsWorld::ShapeOutdated(const Collider& collider) const {
-    if (collider.GeometryChanged() || WorldScaleOf(collider.GetTransform()) != collider._builtScale) {
+    if (collider.GeometryChanged() || WorldScaleOf(*collider._transform) != collider._builtScale) {
         return true;
     }
     const Rigidbody* owner = collider._owner;
@@ -374,7 +416,7 @@ bool PhysicsWorld::ShapeOutdated(const Collider& collider) const {
     glm::vec3 position = collider.LocalCenter();
     glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
     const scene::Transform* stop = &owner->GetTransform();
-    for (const scene::Transform* t = &collider.GetTransform(); t && t != stop; t = t->GetParent()) {
+    for (const scene::Transform* t = collider._transform; t && t != stop; t = t->GetParent()) {
         position = t->LocalPosition + t->LocalRotation * (t->LocalScale * position);
         rotation = t->LocalRotation * rotation;
     }
@@ -393,7 +435,7 @@ void PhysicsWorld::AssembleShape(PhysicsBody& body) {
         }
     }
     std::unique_ptr<btCompoundShape> compound;
-    btCollisionShape* shape = body.Placeholder.get();
+    btCollisionShape* shape = _placeholder.get();
     if (body.Children.size() == 1 && body.Children.front()->_relPosition == glm::vec3(0.0f) &&
         body.Children.front()->_relRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         shape = body.Children.front()->_shape.get();
@@ -406,6 +448,7 @@ void PhysicsWorld::AssembleShape(PhysicsBody& body) {
         shape = compound.get();
     }
     body.Object->setCollisionShape(shape);
+    body.SoleId = !compound && !body.Children.empty() ? body.Children.front()->_id : 0;
     body.Compound = std::move(compound); // the old compound goes only now that nothing uses it
 }
 
@@ -491,8 +534,8 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
             part.Owner = &rb;
             rb._triggers = &part;
             // The two halves of one body never report each other.
-            part.Object->setIgnoreCollisionCheck(main.Object.get(), true);
-            main.Object->setIgnoreCollisionCheck(part.Object.get(), true);
+            part.Object->setIgnoreCollisionCheck(main.Object, true);
+            main.Object->setIgnoreCollisionCheck(part.Object, true);
         }
         rb._triggers->Colliders = triggers;
         rb._triggers->Trigger = true;
@@ -502,7 +545,7 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
     } else if (rb._triggers) {
         PhysicsBody* part = rb._triggers;
         rb._triggers = nullptr;
-        main.Object->setIgnoreCollisionCheck(part->Object.get(), false);
+        main.Object->setIgnoreCollisionCheck(part->Object, false);
         DestroyBody(part);
     }
     AttachJoints(rb);
@@ -594,6 +637,7 @@ void PhysicsWorld::Register(Collider& collider) {
     if (collider._id == 0) {
         collider._id = _nextColliderId++;
     }
+    collider._transform = &collider.GetTransform();
     collider._registered = true;
     Place(collider);
 }
@@ -801,6 +845,7 @@ void PhysicsWorld::UpdateJoint(CharacterJoint& joint) {
                          glm::radians(std::clamp(joint.Swing1Limit, 0.0f, 180.0f)),
                          glm::radians(std::clamp(joint.TwistLimit, 0.0f, 180.0f)));
     _world->addConstraint(constraint.get(), !joint.EnableCollision);
+    _contactsDirty = true;
     joint._constraint = std::move(constraint);
     joint._bodyA = a;
     joint._bodyB = b;
@@ -819,19 +864,23 @@ void PhysicsWorld::OnFixedStep(float step) {
     }
     FreshWorldIfEmpty();
     ++_steps;
-    SyncIn();
+    bool moving = SyncIn();
     for (size_t i = 0; i < _joints.size(); ++i) {
         UpdateJoint(*_joints[i]);
     }
-    ApplySprings(step);
-    SnapshotVelocities();
+    moving = ApplySprings(step) || moving;
     _world->stepSimulation(step, 1, step);
     WriteBack();
-    ScanContacts();
+    // With every body asleep and nothing added, taken out or pushed, no manifold changed: the
+    // touching pairs stay as they are (this is what makes a settled level cheap).
+    if (moving || _contactsDirty) {
+        _contactsDirty = false;
+        ScanContacts();
+    }
     Deliver();
 }
 
-void PhysicsWorld::SyncIn() {
+bool PhysicsWorld::SyncIn() {
     std::vector<Collider*> unplaced;
     unplaced.swap(_unplaced);
     for (Collider* collider : unplaced) {
@@ -839,18 +888,69 @@ void PhysicsWorld::SyncIn() {
             Place(*collider);
         }
     }
-    // Structure first (parenting, geometry), then poses: rebuilding changes the body list.
+    // One pass over the bodies (the cost is in touching their memory): poses written by game
+    // code, velocities before the step, and what changed shape. Shape changes are applied after
+    // the pass, since rebuilding changes the body list.
+    bool moving = false;
     std::vector<Collider*> replace;
     std::vector<Rigidbody*> rebuild;
     std::vector<PhysicsBody*> statics;
-    for (const auto& body : _bodies) {
-        if (body->Type == PhysicsBody::Kind::Triggers) {
-            continue; // checked through its owner's list below
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Bullet's own step sweeps the caches, so each transform and collider read here comes from
+        // memory: ask for those of the bodies a little ahead while this one is checked.
+        if (i + 8 < count) {
+            const PhysicsBody& ahead = *_bodies[i + 8];
+            __builtin_prefetch(ahead.Colliders.data());
+            if (ahead.Source) {
+                const auto* pose = reinterpret_cast<const char*>(&ahead.Source->LocalPosition);
+                __builtin_prefetch(pose);
+                __builtin_prefetch(pose + 48);
+            }
         }
-        const std::vector<Collider*>& colliders = body->Owner ? body->Owner->_colliders : body->Colliders;
+        if (i + 4 < count && !_bodies[i + 4]->Colliders.empty()) {
+            const auto* ahead = reinterpret_cast<const char*>(_bodies[i + 4]->Colliders.front());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        PhysicsBody& body = *_bodies[i];
+        btRigidBody& object = *body.Object;
+        if (body.Type == PhysicsBody::Kind::Triggers) {
+            moving = moving || (body.InWorld && object.isActive());
+        }
+        if (body.Source && body.InWorld) {
+            glm::vec3 position;
+            glm::quat rotation;
+            ReadPose(*body.Source, position, rotation);
+            if (position != body.SyncPosition || rotation != body.SyncRotation) {
+                body.SyncPosition = position;
+                body.SyncRotation = rotation;
+                const btTransform pose = PoseToBullet(position, rotation);
+                object.setWorldTransform(pose);
+                if (!object.isKinematicObject()) {
+                    // A teleport: no velocity from the jump.
+                    object.setInterpolationWorldTransform(pose);
+                    object.activate(true);
+                }
+                _world->updateSingleAabb(&object);
+                if (body.Owner && body.Owner->_triggers) {
+                    btRigidBody& part = *body.Owner->_triggers->Object;
+                    part.setWorldTransform(pose);
+                    part.setInterpolationWorldTransform(pose);
+                    _world->updateSingleAabb(&part);
+                }
+            }
+        }
+        if (body.Type == PhysicsBody::Kind::Body) {
+            const bool awake = body.InWorld && object.isActive();
+            body.StepLinear = awake ? object.getLinearVelocity() : btVector3(0, 0, 0);
+            body.StepAngular = awake ? object.getAngularVelocity() : btVector3(0, 0, 0);
+            moving = moving || awake;
+        }
+
         bool outdated = false;
-        for (Collider* collider : colliders) {
-            const scene::Transform* t = collider->GetTransform().GetParent();
+        for (Collider* collider : body.Colliders) {
+            const scene::Transform* t = collider->_transform->GetParent();
             bool moved = false;
             for (const scene::Transform* expected : collider->_chain) {
                 if (t != expected) {
@@ -867,10 +967,10 @@ void PhysicsWorld::SyncIn() {
             }
         }
         if (outdated) {
-            if (body->Owner) {
-                rebuild.push_back(body->Owner);
-            } else {
-                statics.push_back(body.get());
+            if (!body.Owner) {
+                statics.push_back(&body);
+            } else if (std::find(rebuild.begin(), rebuild.end(), body.Owner) == rebuild.end()) {
+                rebuild.push_back(body.Owner);
             }
         }
     }
@@ -890,39 +990,11 @@ void PhysicsWorld::SyncIn() {
             BuildStatic(*body);
         }
     }
-
-    for (const auto& entry : _bodies) {
-        PhysicsBody& body = *entry;
-        if (!body.Source || !body.InWorld) {
-            continue;
-        }
-        glm::vec3 position;
-        glm::quat rotation;
-        ReadPose(*body.Source, position, rotation);
-        if (position == body.SyncPosition && rotation == body.SyncRotation) {
-            continue;
-        }
-        body.SyncPosition = position;
-        body.SyncRotation = rotation;
-        btRigidBody& object = *body.Object;
-        const btTransform pose = PoseToBullet(position, rotation);
-        object.setWorldTransform(pose);
-        if (!object.isKinematicObject()) {
-            // A teleport: no velocity from the jump.
-            object.setInterpolationWorldTransform(pose);
-            object.activate(true);
-        }
-        _world->updateSingleAabb(&object);
-        if (body.Owner && body.Owner->_triggers) {
-            btRigidBody& part = *body.Owner->_triggers->Object;
-            part.setWorldTransform(pose);
-            part.setInterpolationWorldTransform(pose);
-            _world->updateSingleAabb(&part);
-        }
-    }
+    return moving || !replace.empty() || !rebuild.empty() || !statics.empty();
 }
 
-void PhysicsWorld::ApplySprings(float step) {
+bool PhysicsWorld::ApplySprings(float step) {
+    bool pushed = false;
     for (size_t i = 0; i < _springs.size(); ++i) {
         SpringJoint& joint = *_springs[i];
         joint._lastForce = glm::vec3(0.0f);
@@ -937,8 +1009,8 @@ void PhysicsWorld::ApplySprings(float step) {
         if (b == a) {
             continue;
         }
-        btRigidBody* bodyA = a->_body->Object.get();
-        btRigidBody* bodyB = b ? b->_body->Object.get() : nullptr;
+        btRigidBody* bodyA = a->_body->Object;
+        btRigidBody* bodyB = b ? b->_body->Object : nullptr;
         const btVector3 pA = bodyA->getWorldTransform() * ToBullet(joint.Anchor);
         if (joint.AutoConfigureConnectedAnchor && (!joint._configured || joint._configuredFor != b)) {
             joint.ConnectedAnchor = ToGlm(bodyB ? bodyB->getWorldTransform().inverse() * pA : pA);
@@ -977,22 +1049,19 @@ void PhysicsWorld::ApplySprings(float step) {
             bodyB->activate(true);
         }
         joint._lastForce = ToGlm(n * f);
+        pushed = true;
     }
-}
-
-void PhysicsWorld::SnapshotVelocities() {
-    for (const auto& body : _bodies) {
-        if (body->Type == PhysicsBody::Kind::Body) {
-            body->StepLinear = body->Object->getLinearVelocity();
-            body->StepAngular = body->Object->getAngularVelocity();
-        }
-    }
+    return pushed;
 }
 
 void PhysicsWorld::WriteBack() {
     _deferredWrites.clear();
-    for (const auto& entry : _bodies) {
-        PhysicsBody& body = *entry;
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 4 < count && _bodies[i + 4]->Source && _bodies[i + 4]->Object->isActive()) {
+            __builtin_prefetch(&_bodies[i + 4]->Source->LocalPosition);
+        }
+        PhysicsBody& body = *_bodies[i];
         if (body.Type != PhysicsBody::Kind::Body || !body.InWorld) {
             continue;
         }
@@ -1006,6 +1075,10 @@ void PhysicsWorld::WriteBack() {
             continue;
         }
         body.WasActive = active;
+        if (!active) {
+            // Bullet refreshes boxes of awake bodies only, before it moves them.
+            _world->updateSingleAabb(&object);
+        }
         scene::Transform& t = *body.Source;
         if (t.GetParent()) {
             _deferredWrites.push_back(&body);
@@ -1040,16 +1113,26 @@ void PhysicsWorld::WriteBack() {
             const btTransform& pose = part.Owner->_body->Object->getWorldTransform();
             part.Object->setWorldTransform(pose);
             part.Object->setInterpolationWorldTransform(pose);
-            _world->updateSingleAabb(part.Object.get());
+            _world->updateSingleAabb(part.Object);
         }
     }
 }
 
 void PhysicsWorld::ScanContacts() {
-    _candidates.clear();
+    const uint64_t scan = ++_scan;
+    size_t seen = 0;
+    _entered.clear();
     const int count = _dispatcher->getNumManifolds();
+    btPersistentManifold* const* manifolds = _dispatcher->getInternalManifoldPointer();
+    constexpr int Ahead = 16;
     for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* manifold = _dispatcher->getManifoldByIndexInternal(i);
+        // Most manifolds are empty or asleep: the cost is the memory traffic, so fetch ahead.
+        if (i + Ahead < count) {
+            const auto* header = reinterpret_cast<const char*>(&manifolds[i + Ahead]->m_companionIdA);
+            __builtin_prefetch(header - 32);
+            __builtin_prefetch(header);
+        }
+        const btPersistentManifold* manifold = manifolds[i];
         const int points = manifold->getNumContacts();
         if (points == 0) {
             continue;
@@ -1065,39 +1148,57 @@ void PhysicsWorld::ScanContacts() {
         if (!trigger && object0->isStaticOrKinematicObject() && object1->isStaticOrKinematicObject()) {
             continue; // no dynamic body: no contact to report
         }
-        const btManifoldPoint& first = manifold->getContactPoint(0);
-        const Collider* c0 = body0->ColliderAt(first.m_partId0, first.m_index0);
-        const Collider* c1 = body1->ColliderAt(first.m_partId1, first.m_index1);
-        if (!c0 || !c1 || c0 == c1) {
+        uint64_t id0 = body0->SoleId;
+        uint64_t id1 = body1->SoleId;
+        if (!id0 || !id1) {
+            // A compound: the first point names the child.
+            const btManifoldPoint& first = manifold->getContactPoint(0);
+            const Collider* c0 = body0->ColliderAt(first.m_partId0, first.m_index0);
+            const Collider* c1 = body1->ColliderAt(first.m_partId1, first.m_index1);
+            if (!c0 || !c1) {
+                continue;
+            }
+            id0 = c0->_id;
+            id1 = c1->_id;
+        }
+        if (id0 == id1) {
             continue;
         }
-        const bool swapped = c0->_id > c1->_id;
-        const PairKey key = swapped ? PairKey{c1->_id, c0->_id} : PairKey{c0->_id, c1->_id};
-        const bool was = std::binary_search(_touching.begin(), _touching.end(), key);
-        bool touching = was; // hysteresis: a touching pair stays so while its manifold holds a point
-        if (!was && (object0->isActive() || object1->isActive())) {
+        const bool swapped = id0 > id1;
+        const PairKey key = swapped ? PairKey{id1, id0} : PairKey{id0, id1};
+        const auto found = _touching.find(key);
+        if (found != _touching.end()) {
+            // Touching before, so touching still while its manifold holds a point (hysteresis:
+            // no flicker at rest). A second manifold of the pair changes nothing.
+            if (found->second != scan) {
+                found->second = scan;
+                ++seen;
+            }
+            continue;
+        }
+        bool touching = false;
+        if (object0->isActive() || object1->isActive()) {
             for (int k = 0; k < points && !touching; ++k) {
                 touching = manifold->getContactPoint(k).getDistance() <= 0.0f;
             }
         }
         if (touching) {
-            _candidates.push_back({key, manifold, swapped});
+            _touching.emplace(key, scan);
+            ++seen;
+            _entered.push_back({key, manifold, swapped});
         }
     }
-    std::stable_sort(_candidates.begin(), _candidates.end(),
+    if (seen != _touching.size()) {
+        for (auto it = _touching.begin(); it != _touching.end();) {
+            it = it->second == scan ? std::next(it) : _touching.erase(it);
+        }
+    }
+    // New pairs are delivered in the order of their ids.
+    std::stable_sort(_entered.begin(), _entered.end(),
                      [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; });
 
-    _nextTouching.clear();
     _pending.clear();
-    for (size_t i = 0; i < _candidates.size(); ++i) {
-        const Candidate& candidate = _candidates[i];
-        if (!_nextTouching.empty() && _nextTouching.back() == candidate.Key) {
-            continue; // a second manifold of the same pair
-        }
-        _nextTouching.push_back(candidate.Key);
-        if (std::binary_search(_touching.begin(), _touching.end(), candidate.Key)) {
-            continue;
-        }
+    for (const Candidate& candidate : _entered) {
         const auto* manifold = static_cast<const btPersistentManifold*>(candidate.Manifold);
         const btManifoldPoint& first = manifold->getContactPoint(0);
         PhysicsBody* bodies[2] = {BodyOf(manifold->getBody0()), BodyOf(manifold->getBody1())};
@@ -1153,7 +1254,6 @@ void PhysicsWorld::ScanContacts() {
             info.RelativeVelocity = ToGlm(velocity[other] - velocity[self]);
         }
     }
-    _touching.swap(_nextTouching);
 }
 
 void PhysicsWorld::Deliver() {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
+class btCollisionShape;
 
 namespace engine {
 class Engine;
@@ -43,12 +45,12 @@ struct PhysicsBody;
 /// Each fixed step (OnFixedStep, after the behaviours' FixedUpdate) runs, in this order:
 ///  1. transforms written by game code since the last step move their bodies (teleports; a
 ///     kinematic body is moved, so it gets the velocity of that move), changed collider geometry,
-///     scale or parenting rebuilds the shapes concerned;
-///  2. spring joints apply their forces;
-///  3. the velocity of every body is noted;
-///  4. exactly one Bullet step of `step` seconds;
-///  5. every moving dynamic body writes its pose to its transform;
-///  6. the contact scan: each pair of colliders that started touching in this step raises one
+///     scale or parenting rebuilds the shapes concerned, and the velocity of every body is noted;
+///  2. character joints that can come in do, spring joints apply their forces;
+///  3. exactly one Bullet step of `step` seconds;
+///  4. every moving dynamic body writes its pose to its transform;
+///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed): each pair of
+///  colliders that started touching in this step raises one
 ///     OnCollisionEnter (or OnTriggerEnter when either is a trigger) on every component of both
 ///     colliders' objects, and of their bodies' objects where those differ. A pair counts as
 ///     touching once a contact point reaches distance 0 and stays so while Bullet keeps any point
@@ -150,9 +152,9 @@ private:
     void UpdateJoint(CharacterJoint& joint);
     void RemoveConstraint(CharacterJoint& joint);
 
-    void SyncIn();
-    void ApplySprings(float step);
-    void SnapshotVelocities();
+    /// Each returns whether anything is awake (or was just pushed or rebuilt).
+    bool SyncIn();
+    bool ApplySprings(float step);
     void WriteBack();
     void ScanContacts();
     void Deliver();
@@ -170,23 +172,38 @@ private:
     float _sleepLinear = 0.8f;
     float _sleepAngular = 1.0f;
 
-    std::vector<std::unique_ptr<PhysicsBody>> _bodies; // by id
-    std::vector<SpringJoint*> _springs;                // in the order they came in
+    class BodyPool;
+    struct BodyDeleter {
+        BodyPool* Pool;
+        void operator()(PhysicsBody* body) const;
+    };
+    std::unique_ptr<btCollisionShape> _placeholder; // the shape of bodies without colliders
+    std::unique_ptr<BodyPool> _pool;
+    std::vector<std::unique_ptr<PhysicsBody, BodyDeleter>> _bodies; // by id
+    std::vector<SpringJoint*> _springs;                             // in the order they came in
     std::vector<CharacterJoint*> _joints;
     std::vector<Collider*> _unplaced; // left by a body that went; placed at the next step
     uint64_t _nextBodyId = 1;
     uint64_t _nextColliderId = 1;
     int64_t _steps = 0;
 
-    std::vector<PairKey> _touching; // sorted
+    struct PairHash {
+        size_t operator()(const PairKey& key) const {
+            return std::hash<uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+        }
+    };
+    // The pairs touching after the last scan, each with the scan that saw it last. Only looked
+    // up, never walked for delivery: its order does not matter.
+    std::unordered_map<PairKey, uint64_t, PairHash> _touching;
+    uint64_t _scan = 0;
+    bool _contactsDirty = false; // a body came or went since the last scan
     // Scratch buffers of the step, kept to avoid allocations.
     struct Candidate {
         PairKey Key;
         const void* Manifold;
         bool Swapped; // the manifold's body 0 holds the higher id
     };
-    std::vector<Candidate> _candidates;
-    std::vector<PairKey> _nextTouching;
+    std::vector<Candidate> _entered;
     std::vector<PendingContact> _pending;
     std::vector<PhysicsBody*> _deferredWrites;
 };
