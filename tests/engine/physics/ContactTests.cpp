@@ -142,5 +142,21 @@ TEST_F(ContactTests, ABodyThatStaysRestingThroughLayerHopsRaisesNoFurtherEnter) 
     EXPECT_NEAR(Position(box).y, 0.5f, 0.005f);
 }
 
+TEST_F(ContactTests, ABodyThatLeavesASleepingWorldAndComesBackRaisesANewEnter) {
+    Floor();
+    scene::Object& box = Box("Box", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    box.AddComponent<ContactRecorder>();
+    Step(200);
+    ASSERT_TRUE(Body(box).IsSleeping()) << "everything asleep: the scan rests too";
+    ASSERT_EQ(ContactsOf("Box").size(), 1u);
+
+    box.SetActive(false);
+    Step(5);
+    box.SetActive(true);
+    Step(5);
+    EXPECT_EQ(ContactsOf("Box").size(), 2u) << "back on the floor it touches it anew";
+    EXPECT_EQ(World().TouchingPairCount(), 1u);
+}
+
 } // namespace
 } // namespace physics_test
