@@ -95,6 +95,22 @@ TEST_F(ColliderTests, ChangedGeometryOrTransformOfAStaticColliderApplyAtTheNextS
     EXPECT_EQ(World().SimulatedObjectCount(), 1);
 }
 
+TEST_F(ColliderTests, ADisabledColliderLeavesTheSimulationUntilItIsEnabledAgain) {
+    Floor();
+    scene::Object& box = Box("Box", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    auto& collider = *box.GetComponent<engine::physics::BoxCollider>();
+    Step(5);
+    collider.SetEnabled(false);
+    EXPECT_FALSE(collider.IsSimulated());
+    EXPECT_EQ(Physics::Raycast(glm::vec3(0.0f, 5.0f, 0.0f), Down)->Collider->GetObject().Name, "Floor");
+    Step(20);
+    EXPECT_LT(Position(box).y, 0.0f) << "a body without colliders touches nothing";
+    box.GetTransform().LocalPosition = glm::vec3(0.0f, 2.0f, 0.0f);
+    collider.SetEnabled(true);
+    Step(120);
+    EXPECT_NEAR(Position(box).y, 0.5f, 0.01f);
+}
+
 TEST_F(ColliderTests, AStaticMeshIsASurfaceSeenFromTheFront) {
     // A 10 m square floor of two counter-clockwise (seen from above) triangles at y = 0.
     scene::Object& ground = Scenes().CreateObject("Ground");
