@@ -16,7 +16,8 @@ class Collider;
 
 /// Queries of the running engine's simulation. Without a running engine they find nothing.
 /// Layer masks have one bit per layer (bit L for layer L); triggers are skipped unless asked for.
-/// They see every simulated collider where the last fixed step (or a teleport since) left it.
+/// They see every simulated collider where the last fixed step left it: colliders and bodies that
+/// came in since are seen at once, transforms and geometry written since only after the next step.
 class Physics {
 public:
     static constexpr uint32_t AllLayers = 0xFFFFFFFFu;

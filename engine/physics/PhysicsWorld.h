@@ -49,17 +49,19 @@ struct PhysicsBody;
 ///  2. character joints that can come in do, spring joints apply their forces;
 ///  3. exactly one Bullet step of `step` seconds;
 ///  4. every moving dynamic body writes its pose to its transform;
-///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed): each pair of
-///  colliders that started touching in this step raises one
-///     OnCollisionEnter (or OnTriggerEnter when either is a trigger) on every component of both
+///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed):
+///     each pair of colliders that started touching in this step raises one OnCollisionEnter (or
+///     OnTriggerEnter when either is a trigger) on every live component, enabled or not, of both
 ///     colliders' objects, and of their bodies' objects where those differ. A pair counts as
 ///     touching once a contact point reaches distance 0 and stays so while Bullet keeps any point
 ///     for it (no flicker at rest). A solid pair needs a dynamic body on one side; a trigger pair a
 ///     Rigidbody on one side. Pairs are delivered in the order of (lower, higher) collider id, the
-///     lower side first. Collision.Contacts holds the touching points (midway between the two
-///     surfaces) with normals pointing from the other collider toward the receiver;
-///     Collision.RelativeVelocity is the other's velocity minus the receiver's at the first point,
-///     from the velocities noted before the step.
+///     lower side first; a side whose collider (or the other one) was destroyed by an earlier
+///     handler, or whose object went inactive, is skipped. Collision.Contacts holds the touching
+///     points (midway between the two surfaces) with normals pointing from the other collider
+///     toward the receiver; Collision.RelativeVelocity is the other's velocity minus the
+///     receiver's at the first point, from the velocities noted before the step (a kinematic
+///     body's is that of its move in this step).
 /// The same scene fed the same input gives the same results: everything is ordered by ids given
 /// in the order things enter the simulation, never by address. When the last body leaves (a scene
 /// unload), the Bullet world is made afresh.

@@ -21,7 +21,8 @@ struct PhysicsBody;
 /// transform written by game code moves (teleports) the body before the next step. A kinematic body
 /// is moved only by its transform; the simulation derives its velocity from that motion, so it
 /// pushes dynamic bodies. Deactivating the object (or disabling the component) takes the body
-/// out of the simulation until it is active again.
+/// out of the simulation until it is active again; a body that goes while its colliders stay
+/// leaves them static (or to a body further up) from the next step on.
 ///
 /// Every property may be set before the body is simulated; it applies when it enters.
 class Rigidbody : public scene::Component {
