@@ -85,6 +85,19 @@ TEST_F(SpringScene, AHangingBodySettlesAtMaxDistancePlusItsWeightOverTheStiffnes
     EXPECT_NEAR(Distance(rig), 2.0f + 9.81f / 50.0f, 2e-3f);
 }
 
+TEST_F(SpringScene, ABodyOnASpringFollowsAMovingKinematicAnchor) {
+    const Rig rig = Make(1.5f, 1.0f, 2.0f, true, true);
+    scene::Object& post = Find("Post");
+    for (int i = 0; i < 250; ++i) {
+        post.GetTransform().LocalPosition.z += 3.0f * 0.02f; // carried along at 3 m/s
+        Step();
+    }
+    EXPECT_NEAR(Position(post).z, 15.0f, 1e-3f);
+    EXPECT_GT(Position(*rig.Ball).z, 12.0f) << "dragged along behind";
+    EXPECT_LT(glm::length(Position(*rig.Ball) - Position(post)), 2.0f + 9.81f / 50.0f + 0.5f)
+        << "held near the end of its slack (sag plus drag)";
+}
+
 TEST_F(SpringScene, BothConnectedBodiesArePulledEquallyAndOppositely) {
     scene::Object& a = Sphere("A", glm::vec3(-2.0f, 0.0f, 0.0f), 0.1f, 1.0f);
     scene::Object& b = Sphere("B", glm::vec3(2.0f, 0.0f, 0.0f), 0.1f, 3.0f);
