@@ -255,4 +255,15 @@ BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The shared pile is let go before main returns: as a static it would outlive the engine's own
+// statics and tear down into freed memory.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    Pile().reset();
+    benchmark::Shutdown();
+    return 0;
+}
