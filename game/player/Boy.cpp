@@ -1,0 +1,17 @@
+#include "game/player/Boy.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Transform.h"
+#include "game/player/Health.h"
+
+ENGINE_REFLECT(Boy);
+
+void Boy::Reflect(engine::scene::TypeBuilder<Boy>& type) {
+    type.Field("Animator", &Boy::Animator)
+        .Field("Health", &Boy::Health)
+        .Field("Rigidbody", &Boy::Rigidbody)
+        .Field("HeadBox", &Boy::HeadBox)
+        .Field("HandBox", &Boy::HandBox)
+        .Field("SpineBox", &Boy::SpineBox);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
+#include "engine/scene/Ref.h"
+
+namespace engine::anim {
+class Animator;
+}
+namespace engine::ui {
+class Slider;
+}
+
+/// A character's health points and the bar that shows them.
+class Health : public engine::scene::Component {
+public:
+    engine::scene::Ref<engine::ui::Slider> HealthSlider;
+    engine::scene::Ref<engine::anim::Animator> HealthSliderAnimator; // bool "Trigger": bar shown after a hit
+    float MaxHealth = 3.0f;
+    float CurrentHealth = 0.0f;
+
+    void Awake() override;
+
+    static void Reflect(engine::scene::TypeBuilder<Health>& type);
+};
