@@ -10,6 +10,9 @@
 
 /// Drives the characters' animators: running, alert and walking, the melee attack, the player's death.
 class AnimatorSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<AnimatorComponent, DirectionComponent>> _movementFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<AnimatorComponent, AttackEvent, EnemyComponent>> _attackFilter{this};

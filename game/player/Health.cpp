@@ -12,4 +12,11 @@ void Health::Reflect(engine::scene::TypeBuilder<Health>& type) {
         .Field("CurrentHealth", &Health::CurrentHealth);
 }
 
-void Health::Awake() {}
+void Health::Awake() {
+    // A character without a bar keeps the health its file gives it.
+    if (engine::ui::Slider* slider = HealthSlider.Get()) {
+        slider->MaxValue = MaxHealth;
+        slider->SetValue(MaxHealth);
+        CurrentHealth = MaxHealth;
+    }
+}

@@ -9,6 +9,9 @@
 
 /// Sets the player's velocity from its direction and run speed, always falling at 2 units per second.
 class MoveSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<RigidbodyComponent, MoveComponent, DirectionComponent>,
                         engine::ecs::Exc<DeadFlag>>

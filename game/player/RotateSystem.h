@@ -8,6 +8,9 @@
 
 /// Turns characters to face their direction; a zero direction keeps the last heading.
 class RotateSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<BoyComponent, DirectionComponent, RotateComponent>> _filter{this};
 };

@@ -7,6 +7,10 @@
 /// Keeps the scene camera at its offset from the player until the level is won.
 /// PreInit: places the camera at the player's start before any entity exists.
 class SetCameraToPlayerSystem : public Injects {
+public:
+    void PreInit() override;
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _filter{this};
 };

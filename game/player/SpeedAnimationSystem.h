@@ -7,6 +7,9 @@
 
 /// Drives the characters' run blend from the size of their direction.
 class SpeedAnimationSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<AnimatorComponent, DirectionComponent>> _filter{this};
 };

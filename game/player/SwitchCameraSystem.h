@@ -6,6 +6,9 @@
 
 /// Makes the requested virtual camera the live one.
 class SwitchCameraSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<SwitchCameraEvent>> _filter{this};
 };
