@@ -8,6 +8,9 @@
 
 /// While playing: a FindTargetsEvent on the player each frame the pointer is held, a ShootEvent on release.
 class InputSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, InputComponent>, engine::ecs::Exc<DeadFlag>>
         _filter{this};

@@ -7,6 +7,9 @@
 
 /// Copies the on-screen joystick's axes into the direction of every steerable entity, in any game state.
 class JoystickSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<InputComponent>, engine::ecs::Exc<DeadFlag>> _filter{this};
 };

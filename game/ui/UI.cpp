@@ -1,15 +1,25 @@
 #include "game/ui/UI.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "game/core/Events.h"
 #include "game/core/components/RestartEvent.h"
 #include "game/publishing/Advertising.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/LoseScreen.h"
+#include "game/ui/MenuScreen.h"
+#include "game/ui/WinScreen.h"
 #include "game/util/EventManager.h"
 
 ENGINE_REFLECT(UI);
 
 void UI::Reflect(engine::scene::TypeBuilder<UI>& type) {
-    type.Field("ObjChestScreen", &UI::ObjChestScreen)
+    type.Field("MenuScreen", &UI::MenuScreen)
+        .Field("GameScreen", &UI::GameScreen)
+        .Field("WinScreen", &UI::WinScreen)
+        .Field("LoseScreen", &UI::LoseScreen)
+        .Field("TransitionAnimator", &UI::TransitionAnimator)
+        .Field("ObjChestScreen", &UI::ObjChestScreen)
         .Field("ObjSettingScreen", &UI::ObjSettingScreen)
         .Method("TransitionStart", &UI::TransitionStart)
         .Method("RestartLevel", &UI::RestartLevel);
@@ -38,7 +48,12 @@ void UI::OnClientEventHandler(ClientEventType type, std::span<const std::any>) {
     }
 }
 
-void UI::TransitionStart() { engine::Log::Write("TransitionStart"); }
+void UI::TransitionStart() {
+    engine::Log::Write("TransitionStart");
+    if (engine::anim::Animator* curtain = TransitionAnimator.Get()) {
+        curtain->SetBool("Start", true);
+    }
+}
 
 void UI::RestartLevel() { StartRoutine(Restart()); }
 

@@ -5,16 +5,31 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "game/ui/UIScreen.h"
 #include "game/util/IClientEventListener.h"
+
+namespace engine::anim {
+class Animator;
+}
+class MenuScreen;
+class GameScreen;
+class WinScreen;
+class LoseScreen;
 
 /// The root of the game's screens. It survives scene loads when its template carries KeepAlive;
 /// Game finds it through the service registry or makes it from StaticData.UIPrefab.
-class UI : public engine::scene::Component, public IClientEventListener {
+class UI : public UIScreen, public IClientEventListener {
 public:
+    engine::scene::Ref<::MenuScreen> MenuScreen;
+    engine::scene::Ref<::GameScreen> GameScreen;
+    engine::scene::Ref<::WinScreen> WinScreen;
+    engine::scene::Ref<::LoseScreen> LoseScreen;
+    /// The full-screen curtain between levels, played by its bool "Start".
+    engine::scene::Ref<engine::anim::Animator> TransitionAnimator;
     engine::scene::Ref<engine::scene::Object> ObjChestScreen;
     engine::scene::Ref<engine::scene::Object> ObjSettingScreen;
 
-    /// Starts the full-screen transition.
+    /// Starts the full-screen transition (the curtain's "Start"; skipped without a curtain).
     void TransitionStart();
     /// Bound to the restart buttons: transition, 0.6 s of game time, the advertisements, then a
     /// RestartEvent. Cut off if this object is destroyed during the wait.

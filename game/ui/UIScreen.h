@@ -19,6 +19,12 @@ public:
     SceneData* Scene = nullptr;
 
     void Start() override;
+    /// The root UI outlives its level, so the shared data is taken afresh each time a screen shows:
+    /// what it held from the last level is gone with that level.
+    void OnEnable() override;
     virtual void Show();
     virtual void Hide();
+
+protected:
+    void ReadServices();
 };

@@ -2,5 +2,9 @@
 
 #include "game/core/Injects.h"
 
-/// Shows the screens that belong to the game state.
-class UIShowSystem : public Injects {};
+/// Shows the screens that belong to the game state, every frame (showing a shown screen changes
+/// nothing, so a screen's appearance logic runs once per state change).
+class UIShowSystem : public Injects {
+public:
+    void Run() override;
+};

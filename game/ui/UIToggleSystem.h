@@ -6,6 +6,9 @@
 
 /// Shows the gun's on icon in frames in which it pulls, its off icon otherwise.
 class UIToggleSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<FindTargetsEvent>> _filter{this};
 };

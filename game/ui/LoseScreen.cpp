@@ -1,0 +1,5 @@
+#include "game/ui/LoseScreen.h"
+
+ENGINE_REFLECT(LoseScreen);
+
+void LoseScreen::Reflect(engine::scene::TypeBuilder<LoseScreen>&) {}
