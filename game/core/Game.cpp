@@ -37,6 +37,15 @@ UI* Game::GetOrSetUI(StaticData& data) {
     return ui;
 }
 
+void Game::Awake() {
+    // Scene objects that join the world when they are created (coins) wake after Game in the same
+    // load; the pipelines still wait for Start, when every object of the scene exists.
+    if (_static.Get() && _scene.Get()) {
+        _world = std::make_shared<engine::ecs::World>();
+        Service<engine::ecs::World>::Set(_world);
+    }
+}
+
 void Game::Start() {
     StaticData* data = _static.Get();
     SceneData* scene = _scene.Get();
@@ -47,7 +56,10 @@ void Game::Start() {
     if (MusicManager* music = MusicManager::Instance()) {
         music->PlayMusic();
     }
-    _world = std::make_shared<engine::ecs::World>();
+    if (!_world) { // _static or _scene was set only after Game woke
+        _world = std::make_shared<engine::ecs::World>();
+        Service<engine::ecs::World>::Set(_world);
+    }
     _systems = std::make_unique<engine::ecs::Systems>(*_world);
     _fixedSystems = std::make_unique<engine::ecs::Systems>(*_world);
     _runtime = std::make_shared<RuntimeData>();
@@ -56,7 +68,6 @@ void Game::Start() {
     Service<StaticData>::Set(data);
     Service<SceneData>::Set(scene);
     Service<RuntimeData>::Set(_runtime);
-    Service<engine::ecs::World>::Set(_world);
 
     AddGameSystems(*_systems);
     DeclareOneFrameEvents(*_systems);

@@ -13,10 +13,11 @@ class SceneData;
 class UI;
 struct RuntimeData;
 
-/// One per level scene: on scene start it builds the entity world and both pipelines (the 62
-/// game systems and the 22 one-frame removals per frame; PlayerTriggerSystem per physics step),
-/// fills the service registry and hands the shared data to every system. Its start runs before
-/// every other behaviour's, so scene objects find the world in the registry from their own start.
+/// One per level scene: on scene start it builds both pipelines (the 62 game systems and the 22
+/// one-frame removals per frame; PlayerTriggerSystem per physics step), fills the service registry
+/// and hands the shared data to every system. The world itself is made and registered when Game
+/// wakes, which is before any other behaviour of its scene wakes, so coins placed in the scene
+/// and those a pool makes at scene start find it. Its start also runs before every other one.
 class Game : public engine::scene::Component {
 public:
     engine::scene::Ref<StaticData> _static;
@@ -29,6 +30,7 @@ public:
     engine::ecs::World* GetWorld() const { return _world.get(); }
     engine::ecs::Systems* GetSystems() const { return _systems.get(); }
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;

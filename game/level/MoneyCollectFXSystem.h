@@ -6,6 +6,9 @@
 
 /// Plays the pick-up effect where money was collected.
 class MoneyCollectFXSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<MoneyCollectEvent>> _filter{this};
 };
