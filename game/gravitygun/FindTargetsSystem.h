@@ -8,6 +8,9 @@
 
 /// Selects loose objects around the gravity point, in the player's line of sight, up to the mass limit.
 class FindTargetsSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, FindTargetsEvent>, engine::ecs::Exc<OverloadFlag>>
         _filter{this};

@@ -6,6 +6,9 @@
 
 /// Sums the held mass, caps it at the limit and raises OverloadFlag there.
 class GravityMassSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _filter{this};
 };

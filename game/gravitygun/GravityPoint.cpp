@@ -2,6 +2,8 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/Service.h"
+#include "game/core/StaticData.h"
 
 ENGINE_REFLECT(GravityPoint);
 
@@ -12,4 +14,12 @@ void GravityPoint::Reflect(engine::scene::TypeBuilder<GravityPoint>& type) {
         .Field("GravityPointShootFX", &GravityPoint::GravityPointShootFX);
 }
 
-void GravityPoint::Start() {}
+void GravityPoint::Start() { StartRoutine(ReadRadius()); }
+
+engine::routine::Routine GravityPoint::ReadRadius() {
+    // One frame later the level's Game has registered the tuning.
+    co_await engine::routine::NextFrame{};
+    if (const StaticData* config = Service<StaticData>::Get()) {
+        _radius = config->GunRadius;
+    }
+}

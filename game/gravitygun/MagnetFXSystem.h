@@ -9,6 +9,9 @@
 
 /// Shows the gravity point's pulling effects while the gun pulls, and its shot effect on a shot.
 class MagnetFXSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _playerFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<FindTargetsEvent>> _findTargetsFilter{this};

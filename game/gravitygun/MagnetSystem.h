@@ -7,6 +7,10 @@
 
 /// Hangs each newly selected object on a spring at the gravity point.
 class MagnetSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<SelectedTargetComponent, PlayerComponent>> _filter{this};
+    bool _reportedNoAnchor = false; // the missing body is told once
 };

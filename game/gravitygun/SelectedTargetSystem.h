@@ -7,6 +7,9 @@
 
 /// While playing, handles selections of entities that cannot move; the player always can, so it finds none.
 class SelectedTargetSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<SelectedTargetComponent>, engine::ecs::Exc<MoveComponent>> _filter{
         this};

@@ -7,6 +7,9 @@
 
 /// Fires the held objects along the gun's axis when the finger lifts; drops them on a win or a loss.
 class ShootSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<SelectedTargetComponent, ShootEvent>> _fireFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<SelectedTargetComponent>> _dropFilter{this};

@@ -6,6 +6,9 @@
 
 /// Eases the mass bar towards the held fraction of the mass limit.
 class UIMassMaxSliderSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent>> _filter{this};
 };

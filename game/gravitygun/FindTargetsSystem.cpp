@@ -1,0 +1,50 @@
+#include "game/gravitygun/FindTargetsSystem.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/StaticData.h"
+#include "game/core/components/SelectedTargetComponent.h"
+#include "game/gravitygun/GravityPoint.h"
+#include "game/gravitygun/GunUpgrades.h"
+#include "game/player/Player.h"
+
+#include <glm/geometric.hpp>
+
+using engine::physics::Collider;
+using engine::physics::Physics;
+using engine::physics::Rigidbody;
+
+void FindTargetsSystem::Run() {
+    if (!Static) {
+        return;
+    }
+    for (engine::ecs::Entity e : _filter) {
+        const PlayerComponent& player = _filter.Get<PlayerComponent>(e);
+        const GravityPoint* point = player.GravityPoint.Get();
+        const ::Player* owner = player.Player.Get();
+        if (!point || !owner) {
+            continue;
+        }
+        // The mass held as of last frame: what this pass adds is counted (and capped) next frame.
+        const float held = player.CurentMass;
+        const float limit = GunUpgrades::MassLimit(*Static);
+        const glm::vec3 centre = point->GetTransform().GetPosition();
+        const glm::vec3 eye = owner->GetTransform().GetPosition();
+        for (Collider* collider : Physics::OverlapSphere(centre, Static->GunRadius, Static->TargetMask)) {
+            const glm::vec3 toTarget = collider->GetTransform().GetPosition() - eye;
+            const float distance = glm::length(toTarget);
+            if (Physics::Raycast(eye, toTarget, distance, Static->ObstacleMask)) {
+                return; // something stands in the way: no more grabbing this frame
+            }
+            Rigidbody* body = collider->AttachedRigidbody();
+            if (!body) {
+                continue; // static geometry on a grabbable layer
+            }
+            if (held + body->GetMass() > limit) {
+                return; // too heavy for what is left: the search stops here
+            }
+            World->Get<SelectedTargetComponent>(e).SelectedTargets.push_back({collider, body, {}});
+        }
+    }
+}

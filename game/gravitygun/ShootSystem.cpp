@@ -1,0 +1,73 @@
+#include "game/gravitygun/ShootSystem.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/RuntimeData.h"
+#include "game/core/StaticData.h"
+#include "game/gravitygun/GunLayers.h"
+#include "game/gravitygun/GunUpgrades.h"
+
+#include <optional>
+
+using engine::physics::Rigidbody;
+using engine::physics::SpringJoint;
+
+namespace {
+
+/// Lets go of a held body where it is: off the gravity point, no drag from now on, on the
+/// released layer, its spring gone. With a velocity it is thrown.
+void Release(Rigidbody& body, SpringJoint& joint, std::optional<glm::vec3> velocity) {
+    body.GetTransform().SetParent(nullptr, true);
+    if (velocity) {
+        body.SetVelocity(*velocity);
+    }
+    body.SetDrag(0.0f);
+    body.GetObject().SetLayer(GunLayers::Released);
+    joint.GetObject().GetManager().Destroy(joint);
+}
+
+} // namespace
+
+void ShootSystem::Run() {
+    if (!Runtime || !Static) {
+        return;
+    }
+    if (Runtime->GameState == GameState::Play) {
+        for (engine::ecs::Entity e : _fireFilter) {
+            for (const SelectedTarget& target : _fireFilter.Get<SelectedTargetComponent>(e).SelectedTargets) {
+                Rigidbody* body = target.Rigidbody.Get();
+                if (!body) {
+                    continue; // destroyed while held
+                }
+                if (SpringJoint* joint = target.SpringJoint.Get()) {
+                    // Every object leaves along the gravity point's axis at the same speed.
+                    const Rigidbody* point = joint->ConnectedBody.Get();
+                    std::optional<glm::vec3> velocity;
+                    if (point) {
+                        velocity = point->GetTransform().Forward() * GunUpgrades::ShotSpeed(*Static);
+                    }
+                    // Without the gravity point's body there is no axis: let it go without a push.
+                    Release(*body, *joint, velocity);
+                }
+                // Not done yet: a fired "Bomb" collider is to get ForceThreshold = 100 on its
+                // object's OnCollision behaviour, which does not exist yet.
+            }
+            World->Del<SelectedTargetComponent>(e);
+        }
+    }
+    if (Runtime->GameState == GameState::Win || Runtime->GameState == GameState::Lose) {
+        for (engine::ecs::Entity e : _dropFilter) {
+            for (const SelectedTarget& target : _dropFilter.Get<SelectedTargetComponent>(e).SelectedTargets) {
+                Rigidbody* body = target.Rigidbody.Get();
+                SpringJoint* joint = target.SpringJoint.Get();
+                if (body && joint) {
+                    Release(*body, *joint, std::nullopt); // dropped where it hangs
+                }
+            }
+            World->Del<SelectedTargetComponent>(e);
+        }
+    }
+}
