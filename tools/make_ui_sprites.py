@@ -13,6 +13,11 @@ Sprites (sizes in pixels; the nine-slice border to use in an Image's "Border"):
     Bar.png     32 x 32 pill (radius 16), for slider tracks and fills border 15
     Circle.png  128 x 128 disc (joystick handle, radial fills)
     Ring.png    256 x 256 ring over a faint disc (joystick background)
+    Coin.png    96 x 96 coin: a disc with a darker inner ring and a raised centre
+    Gear.png    128 x 128 gear with eight teeth and a hole (settings)
+    Chest.png   128 x 128 treasure chest: lid, body, bands and lock
+    Play.png    128 x 128 right-pointing triangle with rounded corners (start)
+    Gravity.png 128 x 128 a dot with two arcs opening towards it (the gun's pull)
 """
 
 import argparse
@@ -113,12 +118,115 @@ def ring(size=256, thickness=10, fill_alpha=0.25):
     return size, size, rasterise(size, size, shade)
 
 
+def coin(size=96):
+    r = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - r, y - r)
+        if d > r - 1:
+            return 1.0, 0.0
+        if d > r - 9:
+            return 0.86, 1.0  # rim
+        if d > r - 15:
+            return 0.68, 1.0  # groove
+        # The face, lit from the top left.
+        return 1.0 - 0.12 * ((x + y) / size), 1.0
+    return size, size, rasterise(size, size, shade)
+
+
+def gear(size=128, teeth=8):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d < size * 0.17:
+            return 1.0, 0.0  # the hole
+        angle = math.atan2(y - c, x - c)
+        # Teeth: the outline swings between the root and the tip radius with flat tops.
+        wave = math.cos(angle * teeth)
+        outer = size * (0.36 if wave < 0.35 else 0.47)
+        return 1.0, 1.0 if d <= outer else 0.0
+    return size, size, rasterise(size, size, shade)
+
+
+def chest(size=128):
+    def shade(x, y):
+        u, v = x / size, y / size
+        inside_lid = 0.12 <= u <= 0.88 and 0.2 <= v <= 0.45 and inside_rounded_rect(
+            x - 0.12 * size, y - 0.2 * size, 0.76 * size, 0.5 * size, 14)
+        inside_body = 0.12 <= u <= 0.88 and 0.47 <= v <= 0.84 and inside_rounded_rect(
+            x - 0.12 * size, y - 0.3 * size, 0.76 * size, 0.54 * size, 8)
+        lock = abs(u - 0.5) <= 0.07 and 0.38 <= v <= 0.58
+        if lock:
+            return 1.0, 1.0
+        if inside_lid or inside_body:
+            band = abs(u - 0.27) < 0.035 or abs(u - 0.73) < 0.035
+            return (0.62 if band else 0.84), 1.0
+        return 1.0, 0.0
+    return size, size, rasterise(size, size, shade)
+
+
+def play(size=128, radius=10):
+    # Triangle (0.3, 0.2) - (0.3, 0.8) - (0.82, 0.5), rounded by testing the distance to a shrunk copy.
+    a, b, tip = (0.3 * size, 0.2 * size), (0.3 * size, 0.8 * size), (0.82 * size, 0.5 * size)
+    cx = (a[0] + b[0] + tip[0]) / 3
+    cy = (a[1] + b[1] + tip[1]) / 3
+    shrink = 0.8
+    pts = [(cx + (p[0] - cx) * shrink, cy + (p[1] - cy) * shrink) for p in (a, b, tip)]
+
+    def segment_distance(px, py, p, q):
+        vx, vy = q[0] - p[0], q[1] - p[1]
+        t = max(0.0, min(1.0, ((px - p[0]) * vx + (py - p[1]) * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - p[0] - t * vx, py - p[1] - t * vy)
+
+    def inside(px, py):
+        sign = None
+        for i in range(3):
+            p, q = pts[i], pts[(i + 1) % 3]
+            cross = (q[0] - p[0]) * (py - p[1]) - (q[1] - p[1]) * (px - p[0])
+            if sign is None:
+                sign = cross > 0
+            elif (cross > 0) != sign:
+                return False
+        return True
+
+    def shade(x, y):
+        if inside(x, y):
+            return 1.0, 1.0
+        d = min(segment_distance(x, y, pts[i], pts[(i + 1) % 3]) for i in range(3))
+        return 1.0, 1.0 if d <= radius else 0.0
+    return size, size, rasterise(size, size, shade)
+
+
+def gravity(size=128):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c)
+        if d <= size * 0.12:
+            return 1.0, 1.0  # the gravity point
+        # Arcs on the left and right, opening towards the centre.
+        side = abs(x - c) / max(d, 1e-6)
+        if side < 0.55:
+            return 1.0, 0.0
+        for radius, width in ((size * 0.27, size * 0.055), (size * 0.42, size * 0.055)):
+            if abs(d - radius) <= width:
+                return 1.0, 1.0
+        return 1.0, 0.0
+    return size, size, rasterise(size, size, shade)
+
+
 SPRITES = {
     "Panel.png": panel,
     "Button.png": button,
     "Bar.png": bar,
     "Circle.png": circle,
     "Ring.png": ring,
+    "Coin.png": coin,
+    "Gear.png": gear,
+    "Chest.png": chest,
+    "Play.png": play,
+    "Gravity.png": gravity,
 }
 
 
