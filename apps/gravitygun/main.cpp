@@ -2,7 +2,12 @@
 // F12 saves a screenshot.
 //   gravitygun [--scene NAME] [--assets DIR] [--prefs FILE] [--frames N]
 //              [--screenshot-at FRAME --out FILE.png] [--frame-time SECONDS] [--seed N] [--overlay]
+//              [--scenario FILE]
+// --scenario plays a scenario file's steps (docs/scenarios.md) in the window, at its frame time and
+// seed and on its scene unless those are given; its preferences and expectations are not used.
 
+#include "apps/gravitygun-sim/Scenario.h"
+#include "apps/gravitygun-sim/Steps.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,6 +20,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
+#include "engine/scene/LoadError.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/Game.h"
 
@@ -31,6 +37,7 @@ namespace {
 
 struct Options {
     std::string Scene = "Boot";
+    bool SceneGiven = false;
     std::filesystem::path Assets = "assets";
     std::string Prefs;
     long long Frames = -1;
@@ -39,6 +46,8 @@ struct Options {
     float FrameTime = 0.0f; // 0: real time
     std::optional<unsigned> Seed;
     bool ShowOverlay = false;
+    std::string ScenarioFile;
+    std::optional<sim::Scenario> Script;
 };
 
 int Usage(const std::string& problem) {
@@ -46,7 +55,7 @@ int Usage(const std::string& problem) {
         << "gravitygun: " << problem << "\n"
         << "usage: gravitygun [--scene NAME] [--assets DIR] [--prefs FILE] [--frames N]\n"
         << "                  [--screenshot-at FRAME --out FILE.png] [--frame-time SECONDS] [--seed N]\n"
-        << "                  [--overlay]\n";
+        << "                  [--overlay] [--scenario FILE]\n";
     return 2;
 }
 
@@ -75,6 +84,9 @@ std::string Parse(int argc, char** argv, Options& options) {
         long long number = 0;
         if (arg == "--scene") {
             options.Scene = value;
+            options.SceneGiven = true;
+        } else if (arg == "--scenario") {
+            options.ScenarioFile = value;
         } else if (arg == "--assets") {
             options.Assets = value;
         } else if (arg == "--prefs") {
@@ -107,6 +119,26 @@ std::string Parse(int argc, char** argv, Options& options) {
     }
     if ((options.ScreenshotAt >= 0) != !options.Out.empty()) {
         return "--screenshot-at and --out go together";
+    }
+    if (!options.ScenarioFile.empty()) {
+        try {
+            options.Script = sim::Scenario::Load(options.ScenarioFile);
+        } catch (const engine::scene::LoadError& e) {
+            return std::string("the scenario does not load: ") + e.what();
+        }
+        const sim::Scenario& script = *options.Script;
+        if (!script.SceneFile.empty()) {
+            return "--scenario plays scenarios on a scene of the build list, not on a scene file";
+        }
+        if (!options.SceneGiven) {
+            options.Scene = script.Scene;
+        }
+        if (options.FrameTime == 0.0f) {
+            options.FrameTime = script.FrameTime;
+        }
+        if (!options.Seed) {
+            options.Seed = script.Seed;
+        }
     }
     return {};
 }
@@ -195,6 +227,16 @@ int Run(const Options& options) {
             const float delta = options.FrameTime > 0.0f ? options.FrameTime : std::min(real, 0.25f);
             const bool f12 = engine::input::Input::GetKeyDown("F12");
 
+            if (options.Script) {
+                // Scenario frames count from 1; a step happens before its frame.
+                for (const sim::Scenario::Entry& step : options.Script->Steps) {
+                    std::string problem;
+                    if (step.Frame == frame + 1 && !sim::ApplyStep(engine, step.Body, problem)) {
+                        std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame
+                                  << "): " << problem << "\n";
+                    }
+                }
+            }
             Game* game = engine.Scenes().FindObjectOfType<Game>();
             engine::platform::Overlay::WatchPipeline(game ? game->GetSystems() : nullptr);
             engine.Tick(delta);

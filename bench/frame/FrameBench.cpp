@@ -1,0 +1,275 @@
+// One whole frame of the game on the sandbox level: input, physics steps, the 62 game systems and
+// the one-frame removals, behaviours, routines, animation, tweens and the frame build of the
+// renderer (the null backend, so no GL), as engine::Engine::Tick runs it at 1/60 s.
+//
+//   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   build/release/bench_frame --sites      (where steady-state frames allocate, with call stacks)
+//   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
+//
+// Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
+// added at run time. "Idle" frames run in play with nobody touching the screen; "Hold" frames run
+// with the finger held for two seconds already (the gun holding its load on springs, still
+// searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
+// coin slides to the player. Counters: frame_us (median frame), allocs (heap allocations per
+// frame), pipeline_us (the game pipeline's share, from its profiler). After the benchmarks the
+// program prints the per-system times of each case, slowest first.
+
+#include "bench/frame/AllocationHook.h"
+#include "bench/frame/SandboxRun.h"
+#include "engine/ecs/Systems.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using frame_bench::SandboxRun;
+
+std::filesystem::path g_assets = "assets";
+
+struct CaseReport {
+    std::vector<engine::ecs::SystemTiming> Systems;
+    uint64_t Frames = 0;
+    double FrameMedianUs = 0.0;
+    double AllocsPerFrame = 0.0;
+    int Bodies = 0;
+    int Coins = 0;
+    std::vector<std::string> Log;
+};
+std::map<std::string, CaseReport> g_reports;
+
+double Median(std::vector<int64_t> samples) {
+    if (samples.empty()) {
+        return 0.0;
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2] / 1000.0;
+}
+
+int64_t RenderBuildNs(SandboxRun& run) {
+    const auto* render = run.GetEngine().GetModule<engine::render::RenderModule>();
+    return render ? render->Stats().BuildNs : 0;
+}
+
+int64_t PipelineNs(engine::ecs::Systems* systems) {
+    int64_t total = 0;
+    if (systems) {
+        for (const auto& timing : systems->Timings()) {
+            total += timing.LastNs;
+        }
+    }
+    return total;
+}
+
+std::unique_ptr<SandboxRun> MakeRun(bool stress, int settle) {
+    SandboxRun::Options options;
+    options.Assets = g_assets;
+    options.Stress = stress;
+    options.SettleFrames = settle;
+    return std::make_unique<SandboxRun>(options);
+}
+
+void Keep(const std::string& name, SandboxRun& run, uint64_t frames, double medianUs, double allocs) {
+    CaseReport& report = g_reports[name];
+    if (engine::ecs::Systems* systems = run.Pipeline()) {
+        report.Systems = systems->Timings();
+    }
+    report.Frames = frames;
+    report.FrameMedianUs = medianUs;
+    report.AllocsPerFrame = allocs;
+    report.Bodies = run.AddedBodies();
+    report.Coins = run.AddedCoins();
+    report.Log = run.LogLines();
+}
+
+/// Steady-state frames: the run is set up once, then every iteration is one timed frame.
+void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool hold) {
+    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? 240 : 120);
+    run->StartGame();
+    run->Frames(2);
+    if (hold) {
+        run->PointerDown();
+        run->Frames(120);
+    } else {
+        run->Frames(60);
+    }
+    if (engine::ecs::Systems* systems = run->Pipeline()) {
+        systems->ResetTimings();
+    }
+    std::vector<int64_t> samples;
+    samples.reserve(1 << 16);
+    int64_t pipeline = 0;
+    int64_t render = 0;
+    const size_t allocsBefore = frame_bench::AllocationCount();
+    for (auto _ : state) {
+        const int64_t ns = run->Frame();
+        state.SetIterationTime(ns * 1e-9);
+        pipeline += PipelineNs(run->Pipeline());
+        render += RenderBuildNs(*run);
+        if (samples.size() < samples.capacity()) {
+            samples.push_back(ns);
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double allocs = (frame_bench::AllocationCount() - allocsBefore) / frames;
+    const double median = Median(samples);
+    state.counters["frame_us"] = median;
+    state.counters["allocs"] = allocs;
+    state.counters["pipeline_us"] = pipeline / frames / 1000.0;
+    state.counters["render_us"] = render / frames / 1000.0;
+    if (const auto* physics = run->GetEngine().GetModule<engine::physics::PhysicsWorld>()) {
+        state.counters["touching"] = static_cast<double>(physics->TouchingPairCount());
+    }
+    state.counters["bodies"] = run->AddedBodies();
+    state.counters["coins"] = run->AddedCoins();
+    Keep(name, *run, state.iterations(), median, allocs);
+    if (hold) {
+        run->PointerUp();
+        run->Frames(2);
+    }
+}
+
+void BM_Sandbox_Idle(benchmark::State& state) { SteadyFrames(state, "Sandbox_Idle", false, false); }
+void BM_Sandbox_Hold(benchmark::State& state) { SteadyFrames(state, "Sandbox_Hold", false, true); }
+void BM_Stress_Idle(benchmark::State& state) { SteadyFrames(state, "Stress_Idle", true, false); }
+void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold", true, true); }
+
+/// The first frames of a press in a fresh stress yard: bodies start being grabbed and every coin
+/// slides towards the player. Each iteration builds its yard untimed and times PullFrames frames.
+constexpr int PullFrames = 15;
+void BM_Stress_Pull(benchmark::State& state) {
+    std::vector<int64_t> samples;
+    int64_t pipeline = 0;
+    int64_t render = 0;
+    size_t allocs = 0;
+    std::unique_ptr<SandboxRun> run;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.reset();
+        run = MakeRun(true, 90);
+        run->StartGame();
+        run->Frames(2);
+        if (engine::ecs::Systems* systems = run->Pipeline()) {
+            systems->ResetTimings();
+        }
+        run->PointerDown();
+        state.ResumeTiming();
+        int64_t total = 0;
+        const size_t before = frame_bench::AllocationCount();
+        for (int i = 0; i < PullFrames; ++i) {
+            const int64_t ns = run->Frame();
+            total += ns;
+            samples.push_back(ns);
+            pipeline += PipelineNs(run->Pipeline());
+            render += RenderBuildNs(*run);
+        }
+        allocs += frame_bench::AllocationCount() - before;
+        state.SetIterationTime(total * 1e-9);
+    }
+    const double frames = static_cast<double>(state.iterations()) * PullFrames;
+    const double median = Median(samples);
+    state.counters["frame_us"] = median;
+    state.counters["allocs"] = allocs / frames;
+    state.counters["pipeline_us"] = pipeline / frames / 1000.0;
+    state.counters["render_us"] = render / frames / 1000.0;
+    state.counters["bodies"] = run ? run->AddedBodies() : 0;
+    state.counters["coins"] = run ? run->AddedCoins() : 0;
+    if (run) {
+        Keep("Stress_Pull", *run, static_cast<uint64_t>(frames), median, allocs / frames);
+    }
+}
+
+BENCHMARK(BM_Sandbox_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Sandbox_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Stress_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Stress_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Stress_Pull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4);
+
+void PrintSystems() {
+    for (const auto& [name, report] : g_reports) {
+        std::vector<engine::ecs::SystemTiming> systems = report.Systems;
+        std::sort(systems.begin(), systems.end(),
+                  [](const auto& a, const auto& b) { return a.AverageNs() > b.AverageNs(); });
+        int64_t total = 0;
+        for (const auto& s : systems) {
+            total += s.AverageNs();
+        }
+        std::printf("\n%s: %llu frames, median frame %.1f us, pipeline %.1f us per frame, %.2f allocations per "
+                    "frame (+%d bodies, +%d coins)\n",
+                    name.c_str(), static_cast<unsigned long long>(report.Frames), report.FrameMedianUs,
+                    total / 1000.0, report.AllocsPerFrame, report.Bodies, report.Coins);
+        for (size_t i = 0; i < systems.size() && i < 8; ++i) {
+            std::printf("  %-32s %8.2f us  %5.1f%%\n", systems[i].Name.c_str(), systems[i].AverageNs() / 1000.0,
+                        total ? 100.0 * systems[i].AverageNs() / total : 0.0);
+        }
+        for (const std::string& line : report.Log) {
+            std::printf("  log: %s\n", line.c_str());
+        }
+    }
+}
+
+/// Runs a steady-state case for a while, then records the call stacks of every allocation made in
+/// the next frames.
+void PrintSites(bool stress, bool hold) {
+    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? 240 : 120);
+    run->StartGame();
+    run->Frames(2);
+    if (hold) {
+        run->PointerDown();
+    }
+    run->Frames(120);
+    constexpr int Frames = 60;
+    const size_t before = frame_bench::AllocationCount();
+    frame_bench::StartRecordingSites();
+    run->Frames(Frames);
+    frame_bench::StopRecordingSites();
+    const size_t made = frame_bench::AllocationCount() - before;
+    std::printf("\n%s %s: %.2f allocations per frame over %d frames\n", stress ? "stress" : "sandbox",
+                hold ? "hold" : "idle", static_cast<double>(made) / Frames, Frames);
+    for (const frame_bench::AllocationSite& site : frame_bench::RecordedSites(12)) {
+        std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / Frames);
+        for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {
+            std::printf("      %s\n", site.Frames[i].c_str());
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool sites = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sites") == 0) {
+            sites = true;
+        } else if (std::strncmp(argv[i], "--assets=", 9) == 0) {
+            g_assets = argv[i] + 9;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (sites) {
+        PrintSites(false, false);
+        PrintSites(false, true);
+        PrintSites(true, true);
+        return 0;
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSystems();
+    return 0;
+}

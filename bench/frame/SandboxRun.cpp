@@ -1,0 +1,142 @@
+#include "bench/frame/SandboxRun.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/ecs/Systems.h"
+#include "engine/ecs/World.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "game/core/ComponentCatalog.h"
+#include "game/core/Game.h"
+#include "game/core/Service.h"
+
+#include <glm/geometric.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace frame_bench {
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+// Where the finger rests: the lower middle of a 540 x 960 screen, away from the menu's buttons.
+constexpr glm::vec2 Finger{270.0f, 260.0f};
+
+// Static pieces of the yard that stress bodies must not start inside (x, z, clearance).
+constexpr glm::vec3 Keepout[] = {{-6, 3, 1.3f}, {6, 3, 1.3f}, {-6, 10, 1.3f}, {6, 10, 1.3f},
+                                 {0, 11.5f, 2.0f}, {-10, -4, 2.0f}, {10, -4, 2.0f}, {0, -8, 2.5f}};
+
+bool Blocked(float x, float z) {
+    for (const glm::vec3& k : Keepout) {
+        if (std::abs(x - k.x) < k.z && std::abs(z - k.y) < k.z) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
+    engine::Log::SetEcho(false);
+    _logSink = engine::Log::AddSink([this](std::string_view line) {
+        ++_logCount;
+        if (_logLines.size() < 12) {
+            for (const std::string& seen : _logLines) {
+                if (seen == line) {
+                    return;
+                }
+            }
+            _logLines.emplace_back(line);
+        }
+    });
+    engine::input::Input::Reset();
+    engine::Random::Seed(1);
+    _engine = std::make_unique<engine::Engine>(_options.Assets);
+    if (!_engine->Scenes().LoadSceneNow("Sandbox")) {
+        throw std::runtime_error("the Sandbox scene did not load");
+    }
+    Frames(2); // Game starts, the player makes its entity
+    if (_options.Stress) {
+        Populate();
+    }
+    Frames(_options.SettleFrames);
+}
+
+SandboxRun::~SandboxRun() {
+    engine::input::Input::Reset();
+    _engine.reset();
+    engine::Log::RemoveSink(_logSink);
+    engine::Log::SetEcho(true);
+}
+
+int64_t SandboxRun::Frame() {
+    const auto start = std::chrono::steady_clock::now();
+    _engine->Tick(FrameTime);
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+void SandboxRun::StartGame() {
+    if (engine::ecs::World* world = Service<engine::ecs::World>::Get()) {
+        AddComponentByName(*world, world->NewEntity(), "StartGameEvent");
+    }
+}
+
+void SandboxRun::PointerDown() { engine::input::Input::PointerPressed(Finger); }
+void SandboxRun::PointerUp() { engine::input::Input::PointerReleased(Finger); }
+
+engine::ecs::Systems* SandboxRun::Pipeline() {
+    Game* game = _engine->Scenes().FindObjectOfType<Game>();
+    return game ? game->GetSystems() : nullptr;
+}
+
+void SandboxRun::Populate() {
+    engine::scene::SceneManager& scenes = _engine->Scenes();
+    engine::scene::AssetDatabase& assets = _engine->Assets();
+    const char* bodies[] = {"templates/sandbox/SmallBox.json", "templates/sandbox/Crate.json",
+                            "templates/sandbox/Barrel.json", "templates/sandbox/HeavyCrate.json"};
+    // Columns four high on a 1.1 m grid over the north part of the yard.
+    engine::scene::Object& pile = scenes.CreateObject("Stress Bodies");
+    for (int row = 0; _addedBodies < _options.StressBodies && row < 40; ++row) {
+        for (int column = 0; column < 24 && _addedBodies < _options.StressBodies; ++column) {
+            const float x = -12.65f + column * 1.1f;
+            const float z = -1.0f + row * 1.1f;
+            if (Blocked(x, z) || z > 14.2f) {
+                continue;
+            }
+            for (int level = 0; level < 4 && _addedBodies < _options.StressBodies; ++level) {
+                const auto* prefab = assets.LoadAs<engine::scene::Template>(bodies[_addedBodies % 4]);
+                engine::scene::Object* body = prefab ? scenes.Instantiate(*prefab, &pile) : nullptr;
+                if (!body) {
+                    throw std::runtime_error(std::string("the template ") + bodies[_addedBodies % 4] + " did not load");
+                }
+                body->GetTransform().LocalPosition = glm::vec3(x, 0.55f + level * 1.1f, z);
+                ++_addedBodies;
+            }
+        }
+    }
+    // Coins on a grid over the south part, around the player's start.
+    const auto* coin = dynamic_cast<const engine::scene::Template*>(assets.TryLoad("templates/level/Coin.json"));
+    if (!coin) {
+        return;
+    }
+    engine::scene::Object& coins = scenes.CreateObject("Stress Coins");
+    for (int i = 0; _addedCoins < _options.StressCoins && i < 4 * _options.StressCoins; ++i) {
+        const float x = -13.0f + (i % 26) * 1.04f;
+        const float z = -14.0f + (i / 26) * 0.62f;
+        if (Blocked(x, z)) {
+            continue;
+        }
+        engine::scene::Object* placed = scenes.Instantiate(*coin, &coins);
+        if (!placed) {
+            throw std::runtime_error("the coin template did not instantiate");
+        }
+        placed->GetTransform().LocalPosition = glm::vec3(x, 0.4f, z);
+        ++_addedCoins;
+    }
+}
+
+} // namespace frame_bench
