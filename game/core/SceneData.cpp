@@ -1,7 +1,13 @@
 #include "game/core/SceneData.h"
 
+#include "engine/render/Camera.h"
+#include "game/player/Player.h"
+
 ENGINE_REFLECT(SceneData);
 
 void SceneData::Reflect(engine::scene::TypeBuilder<SceneData>& type) {
-    type.Field("LockDoor", &SceneData::LockDoor).Field("AllEnemiesTriggered", &SceneData::AllEnemiesTriggered);
+    type.Field("Camera", &SceneData::Camera)
+        .Field("Player", &SceneData::Player)
+        .Field("LockDoor", &SceneData::LockDoor)
+        .Field("AllEnemiesTriggered", &SceneData::AllEnemiesTriggered);
 }

@@ -13,8 +13,8 @@ namespace engine::render {
 class Camera;
 }
 
-/// The level's editor-set references; the game only reads them. The camera, player and boss
-/// references are filled by the scene file once those behaviours exist.
+/// The level's editor-set references; the game only reads them. The boss references are
+/// read from scene files once the boss behaviour exists.
 class SceneData : public engine::scene::Component {
 public:
     engine::scene::Ref<engine::render::Camera> Camera;
