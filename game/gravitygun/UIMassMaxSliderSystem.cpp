@@ -9,27 +9,12 @@
 
 #include <glm/common.hpp>
 
-namespace {
-
-// The root UI learns its screen references with the screens' work; until UI carries GameScreen
-// there is no bar to fill.
-template <class Root>
-engine::ui::Image* MassSliderOf(Root* ui) {
-    if constexpr (requires { ui->GameScreen.Get(); }) {
-        const ::GameScreen* screen = ui ? ui->GameScreen.Get() : nullptr;
-        return screen ? screen->MassSlider.Get() : nullptr;
-    } else {
-        return nullptr;
-    }
-}
-
-} // namespace
-
 void UIMassMaxSliderSystem::Run() {
     if (!Static) {
         return;
     }
-    engine::ui::Image* bar = MassSliderOf(UI);
+    const GameScreen* screen = UI ? UI->GameScreen.Get() : nullptr;
+    engine::ui::Image* bar = screen ? screen->MassSlider.Get() : nullptr;
     if (!bar) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Image.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
 #include "game/core/StaticData.h"
@@ -28,6 +29,8 @@
 #include "game/gravitygun/ShootSystem.h"
 #include "game/gravitygun/UIMassMaxSliderSystem.h"
 #include "game/player/Player.h"
+#include "game/ui/GameScreen.h"
+#include "game/ui/UI.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +109,7 @@ protected:
         _systems.Add<MagnetFXSystem>();
         _systems.Add<UIMassMaxSliderSystem>();
         _systems.OneFrame<FindTargetsEvent>().OneFrame<ShootEvent>();
-        _systems.Inject(Runtime).Inject(Config);
+        _systems.Inject(Runtime).Inject(Config).Inject(*Scenes().FindObject("UI")->GetComponent<::UI>());
         _systems.Init();
 
         Player = World.NewEntity();
@@ -123,6 +126,8 @@ protected:
     SelectedTargetComponent* Selection() { return World.TryGet<SelectedTargetComponent>(Player); }
     size_t Selected() { return Selection() ? Selection()->SelectedTargets.size() : 0u; }
     bool Overloaded() { return World.Has<OverloadFlag>(Player); }
+    ::UI& Ui() { return *Scenes().FindObject("UI")->GetComponent<::UI>(); }
+    engine::ui::Image& MassBar() { return *Scenes().FindObject("UI/GameScreen/MassBar")->GetComponent<engine::ui::Image>(); }
 
     /// A box of 0.6 m sides; with mass 0 it has no body (static).
     scene::Object& Box(const std::string& name, glm::vec3 position, float mass = 1.0f, int layer = TargetLayer) {
@@ -164,6 +169,12 @@ protected:
         }
     }
     void Shoot() { Tick(false, true); }
+    /// Frames with the finger up.
+    void Wait(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Tick();
+        }
+    }
 
     StaticData Config;
     RuntimeData Runtime;

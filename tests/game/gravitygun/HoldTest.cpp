@@ -6,6 +6,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace gun_test {
@@ -167,12 +170,94 @@ TEST_F(HoldTest, WithoutEffectObjectsThePullingFlagKeepsItsValue) {
     EXPECT_TRUE(Point().IsActive);
 }
 
+TEST_F(HoldTest, TheMassBarEasesTowardsTheHeldFractionOfTheLimit) {
+    scene::Object& crate = Box("Crate", {0.0f, 0.3f, 2.5f}, 5.0f); // half of the limit of 10
+    ASSERT_EQ(MassBar().FillAmount, 0.0f);
+    Hold();
+    EXPECT_FLOAT_EQ(MassBar().FillAmount, 0.05f) << "0 + (0.5 - 0) x 5 x 0.02";
+    Hold(100);
+    EXPECT_NEAR(MassBar().FillAmount, 0.5f, 1e-3f);
+
+    Shoot();
+    Tick(); // nothing held from here on
+    EXPECT_LT(MassBar().FillAmount, 0.5f);
+    Wait(100);
+    EXPECT_NEAR(MassBar().FillAmount, 0.0f, 1e-3f);
+
+    Config.UISliderSpeed = 100.0f; // a factor above 1 is taken as 1: no overshoot
+    Scenes().Destroy(crate);
+    Box("Another", {0.0f, 0.3f, 2.5f}, 5.0f);
+    Hold();
+    EXPECT_FLOAT_EQ(MassBar().FillAmount, 0.5f);
+}
+
+TEST_F(HoldTest, WithoutTheGameScreenOrItsBarTheBarIsLeftAlone) {
+    Box("Crate", {0.0f, 0.3f, 2.5f}, 5.0f);
+    Ui().GameScreen.Reset();
+    Hold();
+    EXPECT_EQ(MassBar().FillAmount, 0.0f);
+    Scenes().Destroy(MassBar().GetObject());
+    Hold();
+    EXPECT_FLOAT_EQ(PlayerState().CurentMass, 5.0f) << "the gun works on";
+}
+
 TEST_F(HoldTest, TheGravityPointTakesTheGunRadiusOneFrameAfterItStarts) {
     Config.GunRadius = 4.5f;
     Tick(); // it starts here
     EXPECT_EQ(Point().Radius(), 0.0f);
     Tick();
     EXPECT_EQ(Point().Radius(), 4.5f);
+}
+
+} // namespace
+} // namespace gun_test
+
+namespace gun_test {
+namespace {
+
+using HangTest = GunTestContext;
+
+// Largest distance from the gravity point and largest speed of the bodies now.
+std::pair<float, float> Spread(const std::vector<scene::Object*>& boxes, const glm::vec3& point) {
+    float distance = 0.0f;
+    float speed = 0.0f;
+    for (scene::Object* box : boxes) {
+        distance = std::max(distance, glm::length(box->GetTransform().GetPosition() - point));
+        speed = std::max(speed, glm::length(box->GetComponent<Rigidbody>()->GetVelocity()));
+    }
+    return {distance, speed};
+}
+
+TEST_F(HangTest, ObjectsPulledFromTheEdgeOfTheRadiusSettleAtThePointAndStayWithItAsThePlayerMoves) {
+    Config.GunRadius = 6.0f;
+    std::vector<scene::Object*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        boxes.push_back(&Box("Far" + std::to_string(i), {-1.5f + float(i), 0.3f, 6.8f}, 1.0f + float(i % 3)));
+    }
+    Hold(125); // 2.5 s
+    ASSERT_EQ(Selected(), 4u);
+    auto [settled, drift] = Spread(boxes, PointObject().GetTransform().GetPosition());
+    EXPECT_LT(settled, 1.2f) << "hanging together at the point";
+    EXPECT_LT(drift, 1.0f) << "no longer swinging hard";
+
+    scene::Object& player = *Scenes().FindObject("Player");
+    float worst = 0.0f;
+    float yaw = 0.0f;
+    for (int f = 0; f < 250; ++f) {
+        if (f < 125) {
+            player.GetTransform().LocalPosition += player.GetTransform().Forward() * 5.0f * Frame; // running
+        } else {
+            yaw += 180.0f * Frame; // turning on the spot
+            player.GetTransform().LocalRotation = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+        }
+        Hold();
+        const float spread = Spread(boxes, PointObject().GetTransform().GetPosition()).first;
+        ASSERT_TRUE(std::isfinite(spread));
+        worst = std::max(worst, spread);
+    }
+    EXPECT_LT(worst, 1.5f) << "carried along, neither flung off nor left behind";
+    Hold(75);
+    EXPECT_LT(Spread(boxes, PointObject().GetTransform().GetPosition()).second, 1.0f) << "at rest again";
 }
 
 } // namespace

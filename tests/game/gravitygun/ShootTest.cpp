@@ -60,9 +60,7 @@ TEST_F(ShootTest, AnEntryWithoutASpringLaunchesNothingAndADestroyedBodyIsSkipped
     scene::Object& gone = Box("Gone", {0.0f, 0.3f, 2.5f}, 1.0f);
     scene::Object& crate = Box("Crate", {1.0f, 0.3f, 2.5f}, 1.0f);
     Hold(); // once: the swing stays on the target layer and would be listed again every frame
-    for (int i = 0; i < 9; ++i) {
-        Tick();
-    }
+    Wait(9);
     ASSERT_EQ(Selected(), 3u);
     Scenes().Destroy(gone);
     Shoot();
