@@ -5,6 +5,7 @@
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
 #include "game/core/components/MoneyCollectEvent.h"
+#include "game/core/components/StartGameEvent.h"
 #include "game/gravitygun/GravityPoint.h"
 #include "game/level/MoneyCollectSystem.h"
 #include "game/player/Player.h"
@@ -18,6 +19,9 @@ class MoneyCollectSystemTest : public CoinLevelFixture {
 protected:
     void SetUp() override {
         CoinLevelFixture::SetUp();
+        // The menu holds game time still until play starts, and the step grows with game time.
+        World().Get<StartGameEvent>(World().NewEntity());
+        engine.Tick(1.0f / 60);
         // Every coin with an entity slides, the loose one too; inactive, none of them falls or
         // touches anything, so each move is the system's alone.
         LooseCoin().GetObject().SetActive(false);
