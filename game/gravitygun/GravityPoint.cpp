@@ -14,7 +14,9 @@ void GravityPoint::Reflect(engine::scene::TypeBuilder<GravityPoint>& type) {
         .Field("GravityPointShootFX", &GravityPoint::GravityPointShootFX);
 }
 
-void GravityPoint::Start() { StartRoutine(ReadRadius()); }
+void GravityPoint::Start() {
+    StartRoutine(ReadRadius());
+}
 
 engine::routine::Routine GravityPoint::ReadRadius() {
     // One frame later the level's Game has registered the tuning.

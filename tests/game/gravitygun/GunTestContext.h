@@ -100,7 +100,8 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(Scenes().LoadSceneFile(std::string(GG_SOURCE_DIR) + "/tests/fixtures/gravitygun/gun_rig.json"));
+        ASSERT_TRUE(
+            Scenes().LoadSceneFile(std::string(GG_SOURCE_DIR) + "/tests/fixtures/gravitygun/gun_rig.json"));
         _systems.Add<FindTargetsSystem>();
         _systems.Add<GravityMassSystem>();
         _systems.Add<MagnetSystem>();
@@ -120,17 +121,22 @@ protected:
     }
 
     scene::SceneManager& Scenes() { return _engine->Scenes(); }
-    GravityPoint& Point() { return *Scenes().FindObject("Player/GravityPoint")->GetComponent<GravityPoint>(); }
+    GravityPoint& Point() {
+        return *Scenes().FindObject("Player/GravityPoint")->GetComponent<GravityPoint>();
+    }
     scene::Object& PointObject() { return Point().GetObject(); }
     PlayerComponent& PlayerState() { return World.Get<PlayerComponent>(Player); }
     SelectedTargetComponent* Selection() { return World.TryGet<SelectedTargetComponent>(Player); }
     size_t Selected() { return Selection() ? Selection()->SelectedTargets.size() : 0u; }
     bool Overloaded() { return World.Has<OverloadFlag>(Player); }
     ::UI& Ui() { return *Scenes().FindObject("UI")->GetComponent<::UI>(); }
-    engine::ui::Image& MassBar() { return *Scenes().FindObject("UI/GameScreen/MassBar")->GetComponent<engine::ui::Image>(); }
+    engine::ui::Image& MassBar() {
+        return *Scenes().FindObject("UI/GameScreen/MassBar")->GetComponent<engine::ui::Image>();
+    }
 
     /// A box of 0.6 m sides; with mass 0 it has no body (static).
-    scene::Object& Box(const std::string& name, glm::vec3 position, float mass = 1.0f, int layer = TargetLayer) {
+    scene::Object& Box(const std::string& name, glm::vec3 position, float mass = 1.0f,
+                       int layer = TargetLayer) {
         scene::Object& object = Scenes().CreateObject(name);
         object.GetTransform().LocalPosition = position;
         object.SetLayer(layer);

@@ -94,9 +94,11 @@ TEST_F(HoldTest, ASelectedObjectHangsOnASpringAtTheGravityPointOnTheHeldLayer) {
     EXPECT_EQ(joint->MaxDistance, 0.3f);
     EXPECT_EQ(joint->ConnectedBody.Get(), Point().Rigidbody.Get());
 
-    const float start = glm::length(crate.GetTransform().GetPosition() - PointObject().GetTransform().GetPosition());
+    const float start =
+        glm::length(crate.GetTransform().GetPosition() - PointObject().GetTransform().GetPosition());
     Hold(100);
-    const float now = glm::length(crate.GetTransform().GetPosition() - PointObject().GetTransform().GetPosition());
+    const float now =
+        glm::length(crate.GetTransform().GetPosition() - PointObject().GetTransform().GetPosition());
     EXPECT_LT(now, 0.8f) << "pulled in from " << start << " m";
     EXPECT_EQ(crate.GetComponents<SpringJoint>().size(), 1u);
 }
@@ -140,7 +142,8 @@ TEST_F(HoldTest, AGravityPointWithoutABodyHangsNothingAndSaysSoOnce) {
 TEST_F(HoldTest, ThePullingEffectsShowWhileTheFingerIsDownButNotOnTheWayToTheLift) {
     scene::Object& pullA = *Scenes().FindObject("Player/GravityPoint/PullA");
     scene::Object& pullB = *Scenes().FindObject("Player/GravityPoint/PullB");
-    auto& flash = *Scenes().FindObject("Player/GravityPoint/Flash")->GetComponent<engine::render::ParticleSystem>();
+    auto& flash =
+        *Scenes().FindObject("Player/GravityPoint/Flash")->GetComponent<engine::render::ParticleSystem>();
     Hold();
     EXPECT_TRUE(pullA.ActiveSelf());
     EXPECT_TRUE(pullB.ActiveSelf());
