@@ -88,7 +88,11 @@ void Joystick::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2, con
     }
 }
 
-void Joystick::OnPointerUp(const PointerEvent&) {
+void Joystick::OnPointerUp(const PointerEvent&) { Recentre(); }
+
+void Joystick::OnDisable() { Recentre(); }
+
+void Joystick::Recentre() {
     _input = glm::vec2(0.0f);
     if (Handle) {
         Handle->AnchoredPosition = glm::vec2(0.0f);

@@ -62,6 +62,8 @@ public:
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;
     void OnPointerUp(const PointerEvent& event) override;
+    /// A stick that goes away mid-press never hears the release, so it lets go here.
+    void OnDisable() override;
 
     static void Reflect(scene::TypeBuilder<Joystick>& type);
 
@@ -74,6 +76,7 @@ protected:
 
 private:
     float Snap(float value, bool horizontal) const;
+    void Recentre();
     bool CheckParts();
 
     glm::vec2 _input{0.0f};

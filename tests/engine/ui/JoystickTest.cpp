@@ -62,6 +62,16 @@ TEST_F(JoystickTest, ThePressIsTheFirstDragAndTheInputIsInHalfSizesOfTheBase) {
     EXPECT_EQ(HandleAt(), glm::vec2(0.0f));
 }
 
+TEST_F(JoystickTest, AStickPutAwayMidPressLetsGo) {
+    Press(Centre + glm::vec2(Rim * 0.5f, 0));
+    area.SetActive(false); // the release that follows never reaches it
+    Release(Centre);
+    EXPECT_EQ(stick.Input(), glm::vec2(0.0f));
+    EXPECT_EQ(HandleAt(), glm::vec2(0.0f));
+    area.SetActive(true);
+    EXPECT_EQ(stick.Input(), glm::vec2(0.0f));
+}
+
 TEST_F(JoystickTest, TheCanvasScaleSetsHowFarTheRimIsOnScreen) {
     ui.SetScreenSize(1080, 1920); // canvas scale 1: the rim is 100 pixels out
     Press(glm::vec2(540, 960) + glm::vec2(Rim, 0));
