@@ -79,9 +79,12 @@ struct PlainScene {
             plain.Masses[id].Value = 2;
             plain.HasMass[id] = 1;
             plain.Frozen[id] = frozen && i % kFlagStride == 0 ? 1 : 0;
+            handles.push_back({id, plain.Generation[id]});
         }
     }
     PlainWorld plain;
+    // Handles as a caller holds them, like EcsScene::entities.
+    std::vector<PlainHandle> handles;
 };
 
 void Touch(const void* data) {
@@ -561,6 +564,31 @@ void BM_FlagToggle_Plain(benchmark::State& state) {
     AllocationReport report(state);
     report.SetItemsPerIteration(kEntities / kFlagStride);
     for (auto _ : state) {
+        for (size_t i = 0; i < scene.handles.size(); i += kFlagStride) {
+            const PlainHandle h = scene.handles[i];
+            if (p.Generation[h.Index] == h.Generation) {
+                p.Frozen[h.Index] = 1;
+            }
+        }
+        Touch(p.Frozen.data());
+        for (size_t i = 0; i < scene.handles.size(); i += kFlagStride) {
+            const PlainHandle h = scene.handles[i];
+            if (p.Generation[h.Index] == h.Generation) {
+                p.Frozen[h.Index] = 0;
+            }
+        }
+        Touch(p.Frozen.data());
+    }
+}
+
+// The same toggles with the ids computed from the loop counter: no handles to read, nothing checked.
+// For reference only: it shows what handle validation costs the plain world.
+void BM_FlagToggle_PlainUnchecked(benchmark::State& state) {
+    PlainScene scene(false);
+    PlainWorld& p = scene.plain;
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities / kFlagStride);
+    for (auto _ : state) {
         for (uint32_t id = 0; id < kEntities; id += kFlagStride) {
             p.Frozen[id] = 1;
         }
@@ -624,6 +652,7 @@ BENCHMARK(BM_Iterate3_Ecs<true>)->Name("BM_Iterate3Exc_Ecs")->Unit(benchmark::kM
 BENCHMARK(BM_OneFrameChurn_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneFrameChurn_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlagToggle_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Ecs<false>)->Name("BM_FlagToggle_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Ecs<true>)->Name("BM_FlagToggleWatched_Ecs")->Unit(benchmark::kMicrosecond);
 

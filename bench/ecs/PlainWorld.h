@@ -7,6 +7,12 @@
 
 namespace ecs_bench {
 
+/// An entity handle of the plain world: index and the generation it had when handed out.
+struct PlainHandle {
+    uint32_t Index;
+    uint32_t Generation;
+};
+
 /// The hand-written baseline: every component in its own std::vector indexed by entity, with a
 /// presence byte per entity, and a free list of indices. No filters: loops test presence bytes.
 struct PlainWorld {

@@ -1,28 +1,47 @@
 #include "engine/ecs/EntityFilter.h"
 
 #include "engine/ecs/PoolBase.h"
-#include "engine/ecs/World.h"
 
 #include <algorithm>
 
 namespace engine::ecs {
 
-EntityFilter::EntityFilter(const World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude)
-    : _world(&world), _include(std::move(include)), _exclude(std::move(exclude)),
-      _stride(static_cast<uint32_t>(_include.size() + 1)) {
+namespace {
+
+void SetBit(uint32_t bit, uint64_t& word0, std::vector<uint64_t>& extra) {
+    if (bit < 64) {
+        word0 |= uint64_t{1} << bit;
+        return;
+    }
+    const size_t word = bit / 64 - 1;
+    if (word >= extra.size()) {
+        extra.resize(word + 1, 0);
+    }
+    extra[word] |= uint64_t{1} << (bit % 64);
 }
 
-bool EntityFilter::Matches(Entity e) const noexcept {
-    if (!_world->IsAlive(e)) {
-        return false;
-    }
+} // namespace
+
+EntityFilter::EntityFilter(const EntityTable& table, std::vector<PoolBase*> include,
+                           std::vector<PoolBase*> exclude)
+    : _table(&table), _include(std::move(include)), _exclude(std::move(exclude)),
+      _stride(static_cast<uint32_t>(_include.size() + 1)) {
     for (const PoolBase* pool : _include) {
-        if (!pool->Has(e)) {
-            return false;
-        }
+        SetBit(pool->Bit(), _include0, _includeExtra);
     }
     for (const PoolBase* pool : _exclude) {
-        if (pool->Has(e)) {
+        SetBit(pool->Bit(), _exclude0, _excludeExtra);
+    }
+    _extraWords = static_cast<uint32_t>(std::max(_includeExtra.size(), _excludeExtra.size()));
+    _includeExtra.resize(_extraWords, 0);
+    _excludeExtra.resize(_extraWords, 0);
+}
+
+bool EntityFilter::MatchesExtra(uint32_t index) const noexcept {
+    // The table has at least as many words as any filter: the pools of these bits exist.
+    const uint64_t* row = _table->ExtraRow(index);
+    for (uint32_t w = 0; w < _extraWords; ++w) {
+        if ((row[w] & _includeExtra[w]) != _includeExtra[w] || (row[w] & _excludeExtra[w]) != 0) {
             return false;
         }
     }
@@ -38,99 +57,46 @@ void EntityFilter::FillRow(uint64_t* row, Entity e) const noexcept {
 
 void EntityFilter::Grow(uint32_t index) {
     if (index >= _positions.size()) {
-        _positions.resize(static_cast<size_t>(index) + 1);
+        _positions.resize(std::max<size_t>(static_cast<size_t>(index) + 1, _positions.size() * 3 / 2));
     }
     if ((_count + 1) * _stride > _rows.size()) {
         _rows.resize(std::max<size_t>(64, _count * 2) * _stride);
     }
 }
 
-void EntityFilter::Append(Entity e) {
-    if (e.Index >= _positions.size() || (_count + 1) * _stride > _rows.size()) {
-        Grow(e.Index);
+void EntityFilter::QueueIncludedAdded(Entity e, uint32_t column, void* component) {
+    // Listed, lost this component earlier in the loop and got it back: follow its new address.
+    if (uint64_t* row = RowOf(e)) {
+        row[1 + column] = reinterpret_cast<uint64_t>(component);
     }
-    FillRow(Row(static_cast<uint32_t>(_count)), e);
-    ++_count;
-    _positions[e.Index] = static_cast<uint32_t>(_count);
+    _pending.push_back(e.Index);
 }
 
-void EntityFilter::RemoveAt(uint32_t position) noexcept {
-    const uint32_t last = static_cast<uint32_t>(_count - 1);
-    const uint32_t removed = Unpack(Row(position)[0]).Index;
-    if (position != last) {
-        std::copy_n(Row(last), _stride, Row(position));
-        _positions[Unpack(Row(position)[0]).Index] = position + 1;
+void EntityFilter::QueueIncludedRemoved(Entity e, uint32_t column) {
+    // The row stays until the loop ends, but it must not point at freed (soon reused) storage.
+    if (uint64_t* row = RowOf(e)) {
+        row[1 + column] = 0;
     }
-    --_count;
-    _positions[removed] = 0;
+    _pending.push_back(e.Index);
 }
 
-void EntityFilter::Reconsider(Entity e) {
-    // Unlocked, the rows are exactly the matching live entities, so the index alone tells membership.
-    if ((e.Index >= _positions.size() || _positions[e.Index] == 0) && Matches(e)) {
-        Append(e);
-    }
-}
-
-void EntityFilter::Leave(Entity e) noexcept {
-    if (e.Index < _positions.size() && _positions[e.Index] != 0) {
-        RemoveAt(_positions[e.Index] - 1);
-    }
-}
-
-void EntityFilter::OnIncludedAdded(Entity e, uint32_t column, void* component) {
-    if (_lockCount != 0) {
-        // Listed, lost this component earlier in the loop and got it back: follow its new address.
-        if (uint64_t* row = RowOf(e)) {
-            row[1 + column] = reinterpret_cast<uint64_t>(component);
-        }
-        _pending.push_back(e.Index);
-        return;
-    }
-    Reconsider(e);
-}
-
-void EntityFilter::OnIncludedRemoved(Entity e, uint32_t column) {
-    if (_lockCount != 0) {
-        // The row stays until the loop ends, but it must not point at freed (soon reused) storage.
-        if (uint64_t* row = RowOf(e)) {
-            row[1 + column] = 0;
-        }
-        _pending.push_back(e.Index);
-        return;
-    }
-    Leave(e);
-}
-
-void EntityFilter::OnExcludedAdded(Entity e) {
-    if (_lockCount != 0) {
-        _pending.push_back(e.Index);
-        return;
-    }
-    Leave(e);
-}
-
-void EntityFilter::OnExcludedRemoved(Entity e) {
-    if (_lockCount != 0) {
-        _pending.push_back(e.Index);
-        return;
-    }
-    Reconsider(e);
+void EntityFilter::Queue(Entity e) {
+    _pending.push_back(e.Index);
 }
 
 void EntityFilter::Recheck(uint32_t index) {
     // While locked the entity listed at this index may have died, and its index may even hold a newer
     // entity.
-    const Entity live = _world->LiveEntityAt(index);
+    const Entity live = _table->LiveAt(index);
     if (index < _positions.size() && _positions[index] != 0) {
         const uint32_t position = _positions[index] - 1;
-        if (Unpack(Row(position)[0]) == live && Matches(live)) {
+        if (Unpack(Row(position)[0]) == live && Matches(index)) {
             FillRow(Row(position), live);
             return;
         }
         RemoveAt(position);
     }
-    if (!live.IsNull() && Matches(live)) {
+    if (!live.IsNull() && Matches(index)) {
         Append(live);
     }
 }
@@ -148,10 +114,10 @@ void EntityFilter::Populate() {
         std::min_element(_include.begin(), _include.end(),
                          [](const PoolBase* a, const PoolBase* b) { return a->Size() < b->Size(); });
     const PoolBase& pool = **smallest;
+    const Entity* holders = pool.Entities();
     for (size_t i = 0; i < pool.Size(); ++i) {
-        const Entity e = pool.Entities()[i];
-        if (Matches(e)) {
-            Append(e);
+        if (Matches(holders[i].Index)) {
+            Append(holders[i]);
         }
     }
 }

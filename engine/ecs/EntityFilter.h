@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/EntityTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace engine::ecs {
 
 class PoolBase;
-class World;
 
 /// The world's shared list of the entities that hold every included component type and none of the
 /// excluded ones. One exists per distinct include/exclude set; the world keeps it up to date on every
@@ -38,7 +38,8 @@ public:
     struct Sentinel {};
     class Range;
 
-    EntityFilter(const World& world, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
+    /// Built by the world (World::GetEntityFilter), which registers it with the pools.
+    EntityFilter(const EntityTable& table, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
     EntityFilter(const EntityFilter&) = delete;
     EntityFilter& operator=(const EntityFilter&) = delete;
 
@@ -90,11 +91,38 @@ public:
         return row[0] == Pack(e) ? reinterpret_cast<void*>(row[1 + column]) : nullptr;
     }
 
-    // Called by the world after a component of a type this filter names was added or removed.
-    void OnIncludedAdded(Entity e, uint32_t column, void* component);
-    void OnIncludedRemoved(Entity e, uint32_t column);
-    void OnExcludedAdded(Entity e);
-    void OnExcludedRemoved(Entity e);
+    // Called by the world after a component of a type this filter names was added or removed (the
+    // entity's bits already tell the new state). Unlocked, the rows are exactly the matching live
+    // entities, so an add of an included type (or removal of an excluded one) can only make the
+    // entity join, and the reverse only leave.
+    [[gnu::always_inline]] void OnIncludedAdded(Entity e, uint32_t column, void* component) {
+        if (_lockCount != 0) [[unlikely]] {
+            QueueIncludedAdded(e, column, component);
+        } else if (Matches(e.Index)) {
+            Append(e);
+        }
+    }
+    [[gnu::always_inline]] void OnIncludedRemoved(Entity e, uint32_t column) {
+        if (_lockCount != 0) [[unlikely]] {
+            QueueIncludedRemoved(e, column);
+        } else {
+            Leave(e);
+        }
+    }
+    [[gnu::always_inline]] void OnExcludedAdded(Entity e) {
+        if (_lockCount != 0) [[unlikely]] {
+            Queue(e);
+        } else {
+            Leave(e);
+        }
+    }
+    [[gnu::always_inline]] void OnExcludedRemoved(Entity e) {
+        if (_lockCount != 0) [[unlikely]] {
+            Queue(e);
+        } else if (Matches(e.Index)) {
+            Append(e);
+        }
+    }
     /// Fills an empty filter from the world's current state; used once when the world creates it.
     void Populate();
 
@@ -119,19 +147,60 @@ private:
         return row[0] == Pack(e) ? row : nullptr;
     }
 
-    bool Matches(Entity e) const noexcept;
-    void Reconsider(Entity e);
-    void Leave(Entity e) noexcept;
-    void Append(Entity e);
-    [[gnu::noinline]] void Grow(uint32_t index);
+    // The live entity at `index` holds every included type and no excluded one.
+    [[gnu::always_inline]] bool Matches(uint32_t index) const noexcept {
+        const EntityTable::Record& record = _table->At(index);
+        if (!record.IsAlive() || (record.Bits & _include0) != _include0 || (record.Bits & _exclude0) != 0) {
+            return false;
+        }
+        return _extraWords == 0 || MatchesExtra(index);
+    }
+    bool MatchesExtra(uint32_t index) const noexcept;
+
+    [[gnu::always_inline]] void Leave(Entity e) noexcept {
+        if (e.Index < _positions.size() && _positions[e.Index] != 0) {
+            RemoveAt(_positions[e.Index] - 1);
+        }
+    }
+    [[gnu::always_inline]] void Append(Entity e) {
+        if (e.Index >= _positions.size() || (_count + 1) * _stride > _rows.size()) [[unlikely]] {
+            Grow(e.Index);
+        }
+        FillRow(Row(static_cast<uint32_t>(_count)), e);
+        ++_count;
+        _positions[e.Index] = static_cast<uint32_t>(_count);
+    }
+    [[gnu::always_inline]] void RemoveAt(uint32_t position) noexcept {
+        const uint32_t last = static_cast<uint32_t>(_count - 1);
+        uint64_t* row = Row(position);
+        const uint32_t removed = static_cast<uint32_t>(row[0]);
+        if (position != last) {
+            const uint64_t* from = Row(last);
+            for (uint32_t word = 0; word < _stride; ++word) {
+                row[word] = from[word];
+            }
+            _positions[static_cast<uint32_t>(row[0])] = position + 1;
+        }
+        --_count;
+        _positions[removed] = 0;
+    }
     void FillRow(uint64_t* row, Entity e) const noexcept;
-    void RemoveAt(uint32_t position) noexcept;
+    [[gnu::noinline]] void Grow(uint32_t index);
+    void QueueIncludedAdded(Entity e, uint32_t column, void* component);
+    void QueueIncludedRemoved(Entity e, uint32_t column);
+    void Queue(Entity e);
     void Recheck(uint32_t index);
     void ApplyPending() noexcept;
 
-    const World* _world;
+    const EntityTable* _table;
     std::vector<PoolBase*> _include;
     std::vector<PoolBase*> _exclude;
+    // The included and excluded types as bits of the entity table: word 0 here, further words apart.
+    uint64_t _include0 = 0;
+    uint64_t _exclude0 = 0;
+    uint32_t _extraWords = 0;
+    std::vector<uint64_t> _includeExtra;
+    std::vector<uint64_t> _excludeExtra;
     uint32_t _stride;            // words per row: 1 + included types
     std::vector<uint64_t> _rows; // the first _count rows are used; kept at full capacity
     size_t _count = 0;

@@ -19,10 +19,11 @@ namespace engine::ecs {
 ///   component, Destroy of A) or by the world's destruction.
 /// Freed places are reused, last freed first, so the places in use stay packed.
 ///
-/// Per entity index the pool keeps the component's address, so a lookup is a generation check plus
-/// one load.
+/// Per entity index the pool keeps the component's address, so a lookup is the entity's bit test in
+/// the world's table plus one load.
 ///
-/// Empty, trivial types (flags) take no storage: every entity's flag is the same object.
+/// Empty, trivial types (flags) take no storage: every entity's flag is the same object, and the pool
+/// keeps nothing per entity (see PoolBase).
 template <class T> class Pool final : public PoolBase {
 public:
     static_assert(std::is_same_v<T, std::remove_cvref_t<T>>,
@@ -35,11 +36,8 @@ public:
     // The first chunk holds about 16 KiB of components; each further chunk doubles the capacity.
     static constexpr size_t kFirstChunk = std::max<size_t>(16384 / sizeof(T), 1);
 
-    explicit Pool(uint32_t typeIndex) : PoolBase(TypeName<T>(), typeIndex) {
-        if constexpr (kStorageless) {
-            _shared = &_flag;
-        }
-    }
+    Pool(uint32_t typeIndex, uint32_t bit, EntityTable& table)
+        : PoolBase(TypeName<T>(), typeIndex, bit, table, kStorageless ? &_flag : nullptr) {}
 
     ~Pool() override {
         if constexpr (!kStorageless) {
@@ -52,54 +50,55 @@ public:
         }
     }
 
-    /// The component of `e`, or nullptr when `e` does not hold one (or is null or stale).
-    T* TryGet(Entity e) noexcept {
-        if (e.Index >= _slots.size()) {
-            return nullptr;
-        }
+    /// The component of `e`, or nullptr when `e` does not hold one (or is null, stale or not alive).
+    T* TryGet(Entity e) noexcept { return _table->Holds(e, Bit()) ? &At(e.Index) : nullptr; }
+
+    /// The component of the entity at `index`, which must hold one.
+    T& At(uint32_t index) noexcept {
         if constexpr (kStorageless) {
-            return _slots[e.Index].Generation == e.Generation && e.Generation != 0 ? &_flag : nullptr;
+            (void)index;
+            return _flag;
         } else {
-            // An absent entry has generation 0 and a null address, so the null handle finds nothing.
-            return _slots[e.Index].Generation == e.Generation ? static_cast<T*>(_addresses[e.Index])
-                                                              : nullptr;
+            return *static_cast<T*>(_addresses[index]);
         }
     }
 
-    /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet.
-    /// On an exception (allocation, T's constructor) the pool is left as it was.
-    T& Emplace(Entity e) {
-        if (e.Index >= _slots.size()) {
-            GrowIndices(e.Index);
-        }
-        if (_count == _dense.size()) {
-            GrowDense();
-        }
-        T* component;
+    /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet. The
+    /// caller sets the entity's bit afterwards. On an exception (allocation, T's constructor) the pool
+    /// is left as it was.
+    [[gnu::always_inline]] T& Emplace(Entity e) {
         if constexpr (kStorageless) {
-            component = &_flag;
+            AddFlag(e);
+            return _flag;
         } else {
-            if (_free.empty()) {
+            if (e.Index >= _positions.size()) [[unlikely]] {
+                GrowIndices(e.Index);
+            }
+            if (_count == _dense.size()) [[unlikely]] {
+                GrowDense();
+            }
+            if (_free.empty()) [[unlikely]] {
                 AddChunk();
             }
-            component = ::new (static_cast<void*>(_free.back())) T();
+            T* component = ::new (static_cast<void*>(_free.back())) T();
             _free.pop_back();
             _addresses[e.Index] = component;
+            _positions[e.Index] = static_cast<uint32_t>(_count);
+            _dense[_count++] = e;
+            return *component;
         }
-        _slots[e.Index] = {e.Generation, static_cast<uint32_t>(_count)};
-        _dense[_count++] = e;
-        return *component;
     }
 
-    /// Removes the component of `e`, which must hold one. The last entity of the dense array moves
-    /// into the gap; component data never moves.
-    void Remove(Entity e) noexcept {
-        const uint32_t position = _slots[e.Index].Position;
-        const Entity last = _dense[--_count];
-        _dense[position] = last;
-        _slots[last.Index].Position = position;
-        _slots[e.Index].Generation = 0;
-        if constexpr (!kStorageless) {
+    /// Removes the component of `e`, which must hold one; the caller clears the entity's bit. The last
+    /// entity of the dense array moves into the gap; component data never moves.
+    [[gnu::always_inline]] void Remove(Entity e) noexcept {
+        if constexpr (kStorageless) {
+            RemoveFlag(e);
+        } else {
+            const uint32_t position = _positions[e.Index];
+            const Entity last = _dense[--_count];
+            _dense[position] = last;
+            _positions[last.Index] = position;
             T* component = static_cast<T*>(_addresses[e.Index]);
             _addresses[e.Index] = nullptr;
             component->~T();
@@ -115,12 +114,9 @@ private:
     [[gnu::noinline]] void GrowDense() { _dense.resize(std::max<size_t>(64, _dense.size() * 2)); }
 
     [[gnu::noinline]] void GrowIndices(uint32_t index) {
-        // All per-index arrays keep one size, so TryGet needs a single bounds check.
-        const size_t size = static_cast<size_t>(index) + 1;
-        if constexpr (!kStorageless) {
-            _addresses.resize(size, nullptr);
-        }
-        _slots.resize(size, Slot{0, 0});
+        const size_t size = std::max<size_t>(static_cast<size_t>(index) + 1, _positions.size() * 3 / 2);
+        _addresses.resize(size, nullptr);
+        _positions.resize(size, 0);
     }
 
     // Chunks double so that one type's components sit in a few large blocks even when entities get

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/EntityTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,36 +16,51 @@ class EntityFilter;
 /// The type-independent half of a component pool: which entities hold the component, where each
 /// component lives, and which filters care about the type. The world owns one pool per component type
 /// it has seen; pools live as long as the world, so pointers to them stay valid.
+///
+/// Whether an entity holds the type is its bit in the world's EntityTable; the pool keeps the list of
+/// holders and, for types with data, each holder's component address and place in that list.
+///
+/// Types without data (flags) keep no per-entity place: adding and removing a flag only changes the
+/// entity's bit and the count. Their holder list is kept lazily: it may hold stale entries after a
+/// flag was removed anywhere but at the back, and is compacted the next time someone reads it.
 class PoolBase {
 public:
-    PoolBase(std::string_view name, uint32_t typeIndex) : _name(name), _typeIndex(typeIndex) {}
+    PoolBase(std::string_view name, uint32_t typeIndex, uint32_t bit, EntityTable& table, void* shared)
+        : _table(&table), _shared(shared), _bit(bit), _name(name), _typeIndex(typeIndex) {}
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
     virtual ~PoolBase() = default;
 
     std::string_view Name() const noexcept { return _name; }
     uint32_t TypeIndex() const noexcept { return _typeIndex; }
+    /// The type's bit in the world's EntityTable.
+    uint32_t Bit() const noexcept { return _bit; }
 
     size_t Size() const noexcept { return _count; }
     bool Empty() const noexcept { return _count == 0; }
 
-    /// The entities holding the component, in dense order. Adding appends; removing moves the last
-    /// entity into the gap, so removing from the back keeps the order of the rest.
-    const Entity* Entities() const noexcept { return _dense.data(); }
-    Entity Back() const noexcept { return _dense[_count - 1]; }
-
-    /// False for the null handle and for stale handles (the slot now belongs to a newer entity).
-    bool Has(Entity e) const noexcept {
-        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation && e.Generation != 0;
+    /// The entities holding the component (Size() of them). For types with data adding appends and
+    /// removing moves the last entity into the gap; for flags the order is that of first arrival. For
+    /// both, removing the last one keeps the order of the rest, so walking from the back while
+    /// removing is a plain walk.
+    const Entity* Entities() const noexcept {
+        if (_stale) {
+            Compact();
+        }
+        return _dense.data();
     }
+    Entity Back() const noexcept { return Entities()[_count - 1]; }
+
+    /// False for the null handle, stale handles and entities that are not alive.
+    bool Has(Entity e) const noexcept { return _table->Holds(e, _bit); }
 
     /// Address of the component of the entity at `index`, which must hold one.
     void* AddressAt(uint32_t index) const noexcept {
         return _shared != nullptr ? _shared : _addresses[index];
     }
 
-    /// Removes the component of `e`, which must hold it. Used by World::Destroy, which does not know
-    /// the type.
+    /// Removes the component of `e`, which must hold it; the caller clears the entity's bit. Used by
+    /// World::Destroy, which does not know the type.
     virtual void RemoveErased(Entity e) noexcept = 0;
 
     /// Filters whose include (exclude) list names this type, in the order they were created.
@@ -62,27 +79,83 @@ public:
     void AddIncludingFilter(EntityFilter* filter, uint32_t column) noexcept {
         _includedBy.push_back(filter);
         _includedColumns.push_back(column);
+        _watched = true;
     }
-    void AddExcludingFilter(EntityFilter* filter) noexcept { _excludedBy.push_back(filter); }
+    void AddExcludingFilter(EntityFilter* filter) noexcept {
+        _excludedBy.push_back(filter);
+        _watched = true;
+    }
+    /// Some filter names this type (one load on the add and remove paths instead of four).
+    bool IsWatched() const noexcept { return _watched; }
 
 protected:
-    // Per entity index: the generation of the entity holding the component (0 = none) with its place
-    // in _dense (together, so that adding and removing touch one cache line), and apart from them the
-    // component's address (stored types only; null when absent).
-    struct Slot {
-        uint32_t Generation;
-        uint32_t Position;
-    };
-    std::vector<Slot> _slots;
+    // Flags: the holder list, one entry per index at most (an index's bit in _listed says it has an
+    // entry). Not stale: exactly the holders. Stale: a superset whose entries may name indices that
+    // no longer hold the flag, or an older generation of the index.
+    [[gnu::always_inline]] void AddFlag(Entity e) {
+        const size_t word = e.Index / 64;
+        if (word >= _listedWords) [[unlikely]] {
+            GrowListed(word);
+        }
+        const uint64_t mask = uint64_t{1} << (e.Index % 64);
+        if ((_listedData[word] & mask) == 0) [[unlikely]] {
+            // The entries reserve room for every listed index, so this never allocates mid-frame.
+            if (_dense.size() == _dense.capacity()) [[unlikely]] {
+                _dense.reserve(std::max<size_t>(64, _dense.capacity() * 2));
+            }
+            _dense.push_back(e);
+            _listedData[word] |= mask;
+        }
+        ++_count;
+    }
+    [[gnu::always_inline]] void RemoveFlag(Entity e) noexcept {
+        --_count;
+        if (!_stale && _dense.back().Index == e.Index) {
+            _dense.pop_back();
+            _listedData[e.Index / 64] &= ~(uint64_t{1} << (e.Index % 64));
+        } else {
+            _stale = true;
+        }
+    }
+
+    EntityTable* _table;
+    // Types with data: per entity index the place in _dense and the component's address (null when
+    // absent). The holders are the first _count entries of _dense, kept at full capacity so that
+    // adding and removing are plain stores.
+    std::vector<uint32_t> _positions;
     std::vector<void*> _addresses;
-    // The holders in dense order: the first _count entries. Kept at full capacity so that adding and
-    // removing are plain stores.
-    std::vector<Entity> _dense;
+    mutable std::vector<Entity> _dense;
     size_t _count = 0;
     // The one object every entity shares for a type without storage (flags); null otherwise.
-    void* _shared = nullptr;
+    void* _shared;
 
 private:
+    [[gnu::noinline]] void GrowListed(size_t word) {
+        _listed.resize(std::max(word + 1, _listed.size() * 2), 0);
+        _listedData = _listed.data();
+        _listedWords = _listed.size();
+    }
+    // Drops stale entries and brings generations up to date, keeping the order of the rest.
+    [[gnu::noinline]] void Compact() const noexcept {
+        size_t kept = 0;
+        for (const Entity entry : _dense) {
+            const EntityTable::Record& record = _table->At(entry.Index);
+            if (record.IsAlive() && _table->Test(entry.Index, _bit)) {
+                _dense[kept++] = Entity{entry.Index, record.Generation};
+            } else {
+                _listed[entry.Index / 64] &= ~(uint64_t{1} << (entry.Index % 64));
+            }
+        }
+        _dense.resize(kept);
+        _stale = false;
+    }
+
+    mutable std::vector<uint64_t> _listed; // flags: one bit per entity index with an entry in _dense
+    uint64_t* _listedData = nullptr;
+    size_t _listedWords = 0;
+    mutable bool _stale = false;
+    bool _watched = false;
+    uint32_t _bit;
     std::string_view _name;
     uint32_t _typeIndex;
     std::vector<EntityFilter*> _includedBy;

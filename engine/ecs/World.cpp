@@ -1,6 +1,7 @@
 #include "engine/ecs/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -29,51 +30,56 @@ Entity World::NewEntity() {
         index = _free.back();
         _free.pop_back();
     } else {
-        if (_slots.size() >= std::numeric_limits<uint32_t>::max()) {
+        if (_table.Size() >= std::numeric_limits<uint32_t>::max()) {
             throw std::length_error("ecs::World::NewEntity: every entity index is in use");
         }
-        if (_slots.size() == _slots.capacity()) {
-            const size_t capacity = std::max<size_t>(256, _slots.capacity() * 2);
-            _slots.reserve(capacity);
-            // Release pushes onto _free; with room for every slot it never allocates.
+        if (_table.Size() == _table.Capacity()) {
+            const size_t capacity = std::max<size_t>(256, _table.Capacity() * 2);
+            _table.Reserve(capacity);
+            // Release pushes onto _free; with room for every index it never allocates.
             _free.reserve(capacity);
         }
-        index = static_cast<uint32_t>(_slots.size());
-        _slots.emplace_back();
+        index = _table.Append();
     }
-    Slot& slot = _slots[index];
-    slot.State = Slot::kAlive;
+    EntityTable::Record& record = _table.At(index);
+    record.State = EntityTable::kAlive;
     ++_alive;
-    return {index, slot.Generation};
+    return {index, record.Generation};
 }
 
 void World::Destroy(Entity e) {
-    if (!IsAlive(e)) {
+    EntityTable::Record* record = _table.Find(e);
+    if (record == nullptr) {
         return;
     }
-    Slot& slot = _slots[e.Index];
     // Marked dead first so that no filter lets the entity join while its components go one by one.
-    slot.State &= ~Slot::kAlive;
-    for (PoolBase* pool : _poolOrder) {
-        if (slot.State == 0) {
-            break;
+    record->State &= ~EntityTable::kAlive;
+    // The entity's bits name its pools, in the order the world first saw them.
+    const auto removeWord = [&](uint64_t bits, uint32_t base) {
+        while (bits != 0) {
+            const uint32_t bit = base + static_cast<uint32_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            PoolBase& pool = *_poolOrder[bit];
+            _table.Clear(e.Index, bit);
+            pool.RemoveErased(e);
+            --record->State;
+            NotifyIncludedRemoved(pool, e);
+            // Excluding filters need no news: a dying entity joins nothing.
         }
-        if (!pool->Has(e)) {
-            continue;
-        }
-        pool->RemoveErased(e);
-        --slot.State;
-        NotifyIncludedRemoved(*pool, e);
-        // Excluding filters need no news: a dying entity joins nothing.
+    };
+    removeWord(record->Bits, 0);
+    for (uint32_t word = 0; word < _table.ExtraWords(); ++word) {
+        removeWord(_table.ExtraRow(e.Index)[word], 64 * (word + 1));
     }
     Release(e.Index);
 }
 
 void World::Release(uint32_t index) noexcept {
-    Slot& slot = _slots[index];
-    slot.State = 0;
+    EntityTable::Record& record = _table.At(index);
+    record.State = 0;
+    _table.ClearAll(index);
     --_alive;
-    if (++slot.Generation != kRetiredGeneration) {
+    if (++record.Generation != kRetiredGeneration) {
         _free.push_back(index);
     }
 }
@@ -83,10 +89,10 @@ void World::ThrowNotAlive(std::string_view call, std::string_view typeName, Enti
     message << "ecs::World::" << call << '<' << typeName << ">: entity " << e;
     if (e.IsNull()) {
         message << " is the null entity";
-    } else if (e.Index >= _slots.size()) {
+    } else if (e.Index >= _table.Size()) {
         message << " was never created by this world";
-    } else if (_slots[e.Index].IsAlive()) {
-        message << " is a stale handle (index now holds generation " << _slots[e.Index].Generation << ')';
+    } else if (_table.At(e.Index).IsAlive()) {
+        message << " is a stale handle (index now holds generation " << _table.At(e.Index).Generation << ')';
     } else {
         message << " has been destroyed";
     }
@@ -134,7 +140,7 @@ EntityFilter& World::GetEntityFilter(std::vector<PoolBase*> include, std::vector
     for (PoolBase* pool : exclude) {
         pool->ReserveFilters();
     }
-    auto filter = std::make_unique<EntityFilter>(*this, include, exclude);
+    auto filter = std::make_unique<EntityFilter>(_table, include, exclude);
     filter->Populate();
     for (size_t column = 0; column < include.size(); ++column) {
         include[column]->AddIncludingFilter(filter.get(), static_cast<uint32_t>(column));

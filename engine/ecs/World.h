@@ -2,6 +2,7 @@
 
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/EntityFilter.h"
+#include "engine/ecs/EntityTable.h"
 #include "engine/ecs/Exc.h"
 #include "engine/ecs/Inc.h"
 #include "engine/ecs/Pool.h"
@@ -40,10 +41,7 @@ public:
     Entity NewEntity();
 
     /// False for null, destroyed and stale handles.
-    bool IsAlive(Entity e) const noexcept {
-        return e.Index < _slots.size() && _slots[e.Index].Generation == e.Generation &&
-               _slots[e.Index].IsAlive();
-    }
+    bool IsAlive(Entity e) const noexcept { return _table.Find(e) != nullptr; }
 
     /// Removes every component of `e` (filters updated) and frees its index for reuse with a higher
     /// generation. No-op for dead or stale handles.
@@ -53,12 +51,16 @@ public:
     /// `e` has none. Adding updates filter membership at once. The reference stays valid until T is
     /// removed from `e` or `e` is destroyed (see Pool).
     /// Throws std::logic_error if `e` is null, destroyed or stale.
-    template <class T> T& Get(Entity e) {
+    template <class T> [[gnu::always_inline]] T& Get(Entity e) {
         Pool<T>& pool = GetPool<T>();
-        if (T* component = pool.TryGet(e)) {
-            return *component;
+        EntityTable::Record* record = _table.Find(e);
+        if (record == nullptr) [[unlikely]] {
+            ThrowNotAlive("Get", TypeName<T>(), e);
         }
-        return Add(pool, e);
+        if (_table.Test(e.Index, pool.Bit())) {
+            return pool.At(e.Index);
+        }
+        return Add(pool, e, *record);
     }
 
     /// The component T of `e`, or nullptr if it has none or `e` is not alive. Never adds.
@@ -78,17 +80,21 @@ public:
 
     /// Removes T from `e` (filters updated); removing the last component destroys `e`. No-op if `e` has
     /// no T or is not alive.
-    template <class T> void Del(Entity e) {
+    template <class T> [[gnu::always_inline]] void Del(Entity e) {
         Pool<T>* pool = FindPool<T>();
-        if (pool == nullptr || !pool->Has(e)) {
+        if (pool == nullptr) {
             return;
         }
-        pool->Remove(e);
-        NotifyIncludedRemoved(*pool, e);
-        for (EntityFilter* filter : pool->ExcludedBy()) {
-            filter->OnExcludedRemoved(e);
+        EntityTable::Record* record = _table.Find(e);
+        if (record == nullptr || !_table.Test(e.Index, pool->Bit())) {
+            return;
         }
-        if (--_slots[e.Index].State == Slot::kAlive) {
+        _table.Clear(e.Index, pool->Bit());
+        pool->Remove(e);
+        if (pool->IsWatched()) {
+            NotifyRemoved(*pool, e);
+        }
+        if (--record->State == EntityTable::kAlive) {
             Release(e.Index);
         }
     }
@@ -96,7 +102,10 @@ public:
     /// Number of live entities.
     size_t EntityCount() const noexcept { return _alive; }
     /// Number of components `e` holds; 0 if it is not alive.
-    size_t ComponentCount(Entity e) const noexcept { return IsAlive(e) ? _slots[e.Index].Components() : 0; }
+    size_t ComponentCount(Entity e) const noexcept {
+        const EntityTable::Record* record = _table.Find(e);
+        return record != nullptr ? record->Components() : 0;
+    }
 
     /// For tools: every component type this world has seen (in the order first seen), with the number
     /// of entities holding it now.
@@ -117,63 +126,67 @@ public:
     /// The storage of T, created on first use. Pools live as long as the world.
     template <class T> Pool<T>& GetPool() {
         const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
-        if (index < _pools.size() && _pools[index] != nullptr) {
-            return static_cast<Pool<T>&>(*_pools[index]);
+        if (index < _poolCount && _poolData[index] != nullptr) [[likely]] {
+            return static_cast<Pool<T>&>(*_poolData[index]);
         }
         return CreatePool<T>(index);
     }
 
     /// The live entity at `index`, or null.
-    Entity LiveEntityAt(uint32_t index) const noexcept {
-        return index < _slots.size() && _slots[index].IsAlive() ? Entity{index, _slots[index].Generation}
-                                                                : Entity{};
-    }
+    Entity LiveEntityAt(uint32_t index) const noexcept { return _table.LiveAt(index); }
 
 private:
     struct ComponentFamily;
     struct FilterFamily;
     template <class IncList, class ExcList> friend class Filter;
 
-    // 8 bytes per entity: the generation, and the component count with the alive bit on top.
-    struct Slot {
-        static constexpr uint32_t kAlive = 1u << 31;
-
-        uint32_t Generation = 1;
-        uint32_t State = 0;
-
-        bool IsAlive() const noexcept { return (State & kAlive) != 0; }
-        uint32_t Components() const noexcept { return State & ~kAlive; }
-    };
-
     template <class T> Pool<T>* FindPool() const noexcept {
         const uint32_t index = TypeIndex<ComponentFamily>::Of<T>();
-        return index < _pools.size() ? static_cast<Pool<T>*>(_pools[index].get()) : nullptr;
+        return index < _poolCount ? static_cast<Pool<T>*>(_poolData[index]) : nullptr;
     }
 
     template <class T> [[gnu::noinline]] Pool<T>& CreatePool(uint32_t index) {
         if (index >= _pools.size()) {
             _pools.resize(static_cast<size_t>(index) + 1);
+            _poolTable.resize(_pools.size(), nullptr);
         }
         _poolOrder.reserve(_poolOrder.size() + 1);
-        _pools[index] = std::make_unique<Pool<T>>(index);
+        // The pool's bit is its place in _poolOrder.
+        const auto bit = static_cast<uint32_t>(_poolOrder.size());
+        _table.EnsureBits(bit + 1);
+        _pools[index] = std::make_unique<Pool<T>>(index, bit, _table);
         _poolOrder.push_back(_pools[index].get());
+        _poolTable[index] = _pools[index].get();
+        _poolCount = _poolTable.size();
+        _poolData = _poolTable.data();
         return static_cast<Pool<T>&>(*_pools[index]);
     }
 
-    template <class T> T& Add(Pool<T>& pool, Entity e) {
-        if (!IsAlive(e)) {
-            ThrowNotAlive("Get", TypeName<T>(), e);
-        }
+    template <class T> [[gnu::always_inline]] T& Add(Pool<T>& pool, Entity e, EntityTable::Record& record) {
         T& component = pool.Emplace(e);
-        ++_slots[e.Index].State;
+        _table.Set(e.Index, pool.Bit());
+        ++record.State;
+        if (pool.IsWatched()) {
+            NotifyAdded(pool, e, &component);
+        }
+        return component;
+    }
+
+    // Filter updates stay out of line: one shared copy for all types keeps Get and Del small.
+    [[gnu::noinline]] static void NotifyAdded(const PoolBase& pool, Entity e, void* component) {
         const std::vector<EntityFilter*>& including = pool.IncludedBy();
         for (size_t i = 0; i < including.size(); ++i) {
-            including[i]->OnIncludedAdded(e, pool.IncludedColumns()[i], &component);
+            including[i]->OnIncludedAdded(e, pool.IncludedColumns()[i], component);
         }
         for (EntityFilter* filter : pool.ExcludedBy()) {
             filter->OnExcludedAdded(e);
         }
-        return component;
+    }
+    [[gnu::noinline]] static void NotifyRemoved(const PoolBase& pool, Entity e) {
+        NotifyIncludedRemoved(pool, e);
+        for (EntityFilter* filter : pool.ExcludedBy()) {
+            filter->OnExcludedRemoved(e);
+        }
     }
 
     static void NotifyIncludedRemoved(const PoolBase& pool, Entity e) {
@@ -186,12 +199,17 @@ private:
     void Release(uint32_t index) noexcept;
     [[noreturn]] void ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const;
 
-    // Declaration order matters for destruction: typed filters and filters point into the pools.
-    std::vector<Slot> _slots;
+    // Declaration order matters for destruction: typed filters and filters point into the pools,
+    // pools into the table.
+    EntityTable _table;
     std::vector<uint32_t> _free; // reusable indices, last freed first
     size_t _alive = 0;
     std::vector<std::unique_ptr<PoolBase>> _pools; // by component type index
     std::vector<PoolBase*> _poolOrder;             // in the order first seen
+    // By component type index, as raw pointers with the count beside them, for the hot paths.
+    std::vector<PoolBase*> _poolTable;
+    PoolBase** _poolData = nullptr;
+    size_t _poolCount = 0;
     std::vector<std::unique_ptr<EntityFilter>> _filters;
     std::vector<std::shared_ptr<void>> _typedFilters; // by filter type index
 };
