@@ -10,6 +10,9 @@
 
 void SetCameraToPlayerSystem::PreInit() {
     // The player entity comes a frame later; the first frame already shows the player framed.
+    if (!Scene) {
+        return; // a pipeline without a level's references (tools, tests)
+    }
     engine::render::Camera* camera = Scene->Camera.Get();
     ::Player* player = Scene->Player.Get();
     if (!camera || !player) {
@@ -24,7 +27,7 @@ void SetCameraToPlayerSystem::PreInit() {
 
 void SetCameraToPlayerSystem::Run() {
     // After a win the camera stays put and the player rides off to the lift.
-    if (Runtime->GameState == GameState::Win) {
+    if (!Scene || Runtime->GameState == GameState::Win) {
         return;
     }
     engine::render::Camera* camera = Scene->Camera.Get();
