@@ -6,7 +6,9 @@
     bench/ecs/ratios.py ecs.json
 
 Each BM_<Work>_Ecs is compared with BM_<Work>_Plain (BM_FlagToggleWatched_Ecs with BM_FlagToggle_Plain),
-using the median aggregate when there is one. Ratios are given for CPU time (steadier on a shared
+using the median aggregate when there is one. Plain loops that act on given entities read the same handles
+and check their generations, as the world must; the unchecked flag loop is shown for reference below the
+table. Ratios are given for CPU time (steadier on a shared
 machine, where the process may wait for a core) and for real time.
 """
 import json
@@ -41,6 +43,10 @@ def main(path):
         print(f"{work:20} {cpu[plain_name]:10.1f} {cpu[name]:10.1f} {cpu[name] / cpu[plain_name]:6.2f}x "
               f"{real[name] / real[plain_name]:9.2f}x {(f'{target:.0f}x' if target else ''):>7} "
               f"{allocs[name]:11.3f}")
+    unchecked = "BM_FlagToggle_PlainUnchecked"
+    if unchecked in cpu and "BM_FlagToggle_Ecs" in cpu:
+        print(f"(FlagToggle against the plain loop that reads no handles and checks nothing: "
+              f"{cpu['BM_FlagToggle_Ecs'] / cpu[unchecked]:.2f}x, {cpu[unchecked]:.1f} {unit})")
 
 
 if __name__ == "__main__":
