@@ -180,7 +180,7 @@ void PhysicsWorld::MakeBulletWorld() {
     // Bullet refreshes the box of every object each step by default; only awake ones move, and
     // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.
     _world->setForceUpdateAllAabbs(false);
-    _touching.clear();
+    _touching.Clear();
     _worldUsed = false;
 }
 
@@ -1091,20 +1091,21 @@ void PhysicsWorld::WriteBack() {
     }
     if (!_deferredWrites.empty()) {
         // Parents first, so a child body's local pose is taken against its parent's new pose.
-        std::vector<std::pair<int, PhysicsBody*>> ordered;
-        ordered.reserve(_deferredWrites.size());
-        for (PhysicsBody* body : _deferredWrites) {
-            ordered.emplace_back(Depth(*body->Source), body);
+        // Ties keep body order, so the writes are the same from run to run.
+        _ordered.clear();
+        for (size_t i = 0; i < _deferredWrites.size(); ++i) {
+            _ordered.push_back({Depth(*_deferredWrites[i]->Source), i, _deferredWrites[i]});
         }
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [depth, body] : ordered) {
-            scene::Transform& t = *body->Source;
-            t.SetPosition(ToGlm(body->Object->getWorldTransform().getOrigin()));
-            t.SetRotation(ToGlm(body->Object->getWorldTransform().getRotation()));
+        std::sort(_ordered.begin(), _ordered.end(), [](const DeferredWrite& a, const DeferredWrite& b) {
+            return a.Depth != b.Depth ? a.Depth < b.Depth : a.Order < b.Order;
+        });
+        for (const DeferredWrite& write : _ordered) {
+            scene::Transform& t = *write.Body->Source;
+            t.SetPosition(ToGlm(write.Body->Object->getWorldTransform().getOrigin()));
+            t.SetRotation(ToGlm(write.Body->Object->getWorldTransform().getRotation()));
         }
-        for (const auto& [depth, body] : ordered) {
-            ReadPose(*body->Source, body->SyncPosition, body->SyncRotation);
+        for (const DeferredWrite& write : _ordered) {
+            ReadPose(*write.Body->Source, write.Body->SyncPosition, write.Body->SyncRotation);
         }
     }
     for (const auto& entry : _bodies) {
@@ -1166,12 +1167,11 @@ void PhysicsWorld::ScanContacts() {
         }
         const bool swapped = id0 > id1;
         const PairKey key = swapped ? PairKey{id1, id0} : PairKey{id0, id1};
-        const auto found = _touching.find(key);
-        if (found != _touching.end()) {
+        if (uint64_t* stamp = _touching.Find(key)) {
             // Touching before, so touching still while its manifold holds a point (hysteresis:
             // no flicker at rest). A second manifold of the pair changes nothing.
-            if (found->second != scan) {
-                found->second = scan;
+            if (*stamp != scan) {
+                *stamp = scan;
                 ++seen;
             }
             continue;
@@ -1183,21 +1183,19 @@ void PhysicsWorld::ScanContacts() {
             }
         }
         if (touching) {
-            _touching.emplace(key, scan);
+            _touching.Insert(key, scan);
             ++seen;
             _entered.push_back({key, manifold, swapped});
         }
     }
-    if (seen != _touching.size()) {
-        for (auto it = _touching.begin(); it != _touching.end();) {
-            it = it->second == scan ? std::next(it) : _touching.erase(it);
-        }
+    if (seen != _touching.Size()) {
+        _touching.KeepStamped(scan);
     }
-    // New pairs are delivered in the order of their ids.
-    std::stable_sort(_entered.begin(), _entered.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; });
+    // New pairs are delivered in the order of their ids (each pair enters once, so keys differ).
+    std::sort(_entered.begin(), _entered.end(),
+              [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; });
 
-    _pending.clear();
+    _pendingCount = 0;
     for (const Candidate& candidate : _entered) {
         const auto* manifold = static_cast<const btPersistentManifold*>(candidate.Manifold);
         const btManifoldPoint& first = manifold->getContactPoint(0);
@@ -1207,9 +1205,13 @@ void PhysicsWorld::ScanContacts() {
         // Side 0 of the event is the lower id.
         const int order[2] = {candidate.Swapped ? 1 : 0, candidate.Swapped ? 0 : 1};
 
-        PendingContact& event = _pending.emplace_back();
+        if (_pendingCount == _pending.size()) {
+            _pending.emplace_back();
+        }
+        PendingContact& event = _pending[_pendingCount++];
         event.Trigger = bodies[0]->Trigger || bodies[1]->Trigger;
-        std::vector<scene::ContactPoint> points;
+        std::vector<scene::ContactPoint>& points = _points;
+        points.clear();
         for (int k = 0; k < manifold->getNumContacts(); ++k) {
             const btManifoldPoint& point = manifold->getContactPoint(k);
             if (point.getDistance() <= 0.0f) {
@@ -1257,11 +1259,13 @@ void PhysicsWorld::ScanContacts() {
 }
 
 void PhysicsWorld::Deliver() {
-    if (_pending.empty()) {
+    if (_pendingCount == 0) {
         return;
     }
-    std::vector<PendingContact> events;
-    events.swap(_pending);
+    // Handlers run on a buffer of their own; both buffers keep their entries for reuse.
+    const size_t count = _pendingCount;
+    _pendingCount = 0;
+    _delivering.swap(_pending);
     auto send = [](scene::Object& object, const scene::Collision& info, bool trigger) {
         // Index loop and fresh reads: a handler may add components or switch the object off.
         for (size_t i = 0; i < object.Components().size(); ++i) {
@@ -1284,7 +1288,8 @@ void PhysicsWorld::Deliver() {
             }
         }
     };
-    for (const PendingContact& event : events) {
+    for (size_t e = 0; e < count; ++e) {
+        const PendingContact& event = _delivering[e];
         for (int side = 0; side < 2; ++side) {
             Collider* self = event.Self[side].Get();
             if (!self || !event.Info[side].Collider) {
@@ -1300,10 +1305,7 @@ void PhysicsWorld::Deliver() {
             }
         }
     }
-    events.clear();
-    if (_pending.empty()) {
-        _pending.swap(events); // keep the capacity
-    }
+    _delivering.swap(_pending);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "engine/physics/DebugShape.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/TouchingPairs.h"
 #include "engine/platform/EngineModule.h"
 #include "engine/scene/Collision.h"
 #include "engine/scene/Ref.h"
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -104,7 +104,7 @@ public:
     /// Fixed steps run so far.
     int64_t StepCount() const { return _steps; }
     /// Pairs of colliders touching after the last step.
-    size_t TouchingPairCount() const { return _touching.size(); }
+    size_t TouchingPairCount() const { return _touching.Size(); }
 
 private:
     friend class Collider;
@@ -112,7 +112,7 @@ private:
     friend class SpringJoint;
     friend class CharacterJoint;
 
-    using PairKey = std::pair<uint64_t, uint64_t>;
+    using PairKey = TouchingPairs::Key;
     struct PendingContact;
 
     // Called by the components.
@@ -189,14 +189,9 @@ private:
     uint64_t _nextColliderId = 1;
     int64_t _steps = 0;
 
-    struct PairHash {
-        size_t operator()(const PairKey& key) const {
-            return std::hash<uint64_t>()(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
-        }
-    };
     // The pairs touching after the last scan, each with the scan that saw it last. Only looked
     // up, never walked for delivery: its order does not matter.
-    std::unordered_map<PairKey, uint64_t, PairHash> _touching;
+    TouchingPairs _touching;
     uint64_t _scan = 0;
     bool _contactsDirty = false; // a body came or went since the last scan
     // Scratch buffers of the step, kept to avoid allocations.
@@ -206,8 +201,18 @@ private:
         bool Swapped; // the manifold's body 0 holds the higher id
     };
     std::vector<Candidate> _entered;
+    // Contacts to deliver: the first _pendingCount entries; the rest keep their buffers for reuse.
     std::vector<PendingContact> _pending;
+    std::vector<PendingContact> _delivering;
+    size_t _pendingCount = 0;
+    std::vector<scene::ContactPoint> _points;
     std::vector<PhysicsBody*> _deferredWrites;
+    struct DeferredWrite {
+        int Depth;
+        size_t Order;
+        PhysicsBody* Body;
+    };
+    std::vector<DeferredWrite> _ordered;
 };
 
 } // namespace engine::physics

@@ -45,7 +45,10 @@ bool HasCanvas(const scene::Object& object) {
 } // namespace
 
 std::optional<RectSpace> RectTransform::SpaceOf(const scene::Object& object) {
-    std::vector<const scene::Object*> chain; // from the object up to the root
+    // From the object up to the root. Kept between calls: the joystick asks on every drag, and a
+    // fresh list would allocate each time. Nothing below calls back in here.
+    static thread_local std::vector<const scene::Object*> chain;
+    chain.clear();
     for (const scene::Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
         chain.push_back(&t->GetObject());
     }
