@@ -143,7 +143,7 @@ TEST_F(PlayerTest, TheTemplateIsAPlayerBodyWithAGravityPointThatAnchorsWithoutTo
     EXPECT_TRUE(anchor->Colliders().empty());
     const glm::vec3 offset = point.GetTransform().GetPosition() - root.GetTransform().GetPosition();
     EXPECT_NEAR(offset.z, 1.8f, 0.05f) << "in front of the character";
-    EXPECT_NEAR(offset.y, 1.3f, 0.2f) << "at chest height";
+    EXPECT_NEAR(offset.y, 1.5f, 0.2f) << "above the chest, so a heavy box on its spring hangs clear of the floor";
 
     // A loose ball on a spring to the point is carried along as the player runs, and passes
     // through the point itself, which has nothing to touch.
