@@ -22,7 +22,11 @@ void CameraFollow::Update() {
     }
     engine::scene::Transform& own = GetTransform();
     const glm::vec3 position = own.GetPosition();
-    const glm::vec3 target = followed->GetPosition() + glm::vec3(XOffset, YOffset, ZOffset);
+    const glm::vec3 target = Target(position, followed->GetPosition());
     const float t = std::clamp(Smooth * engine::Time::DeltaTime(), 0.0f, 1.0f);
     own.SetPosition(position + (target - position) * t);
+}
+
+glm::vec3 CameraFollow::Target(const glm::vec3&, const glm::vec3& followed) const {
+    return followed + glm::vec3(XOffset, YOffset, ZOffset);
 }

@@ -4,6 +4,8 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
 
+#include <glm/vec3.hpp>
+
 namespace engine::scene {
 class Transform;
 }
@@ -21,4 +23,8 @@ public:
     void Update() override;
 
     static void Reflect(engine::scene::TypeBuilder<CameraFollow>& type);
+
+protected:
+    /// Where the object is eased to, from its own position and the followed one.
+    virtual glm::vec3 Target(const glm::vec3& own, const glm::vec3& followed) const;
 };

@@ -1,24 +1,14 @@
 #pragma once
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
-#include "engine/scene/Ref.h"
-
-namespace engine::scene {
-class Transform;
-}
+#include "game/player/CameraFollow.h"
 
 /// Follows the followed transform along z only (at ZOffset), while it drifts along x and y by its
 /// own offsets each frame; eased like CameraFollow.
-class EasyCameraFollow : public engine::scene::Component {
+class EasyCameraFollow : public CameraFollow {
 public:
-    engine::scene::Ref<engine::scene::Transform> Player;
-    float XOffset = 0.0f;
-    float YOffset = 0.0f;
-    float ZOffset = 0.0f;
-    float Smooth = 5.0f;
-
-    void Update() override;
-
     static void Reflect(engine::scene::TypeBuilder<EasyCameraFollow>& type);
+
+protected:
+    glm::vec3 Target(const glm::vec3& own, const glm::vec3& followed) const override;
 };

@@ -1,49 +1,24 @@
 #pragma once
 
-#include "engine/scene/FieldCodec.h"
-#include "engine/scene/FieldError.h"
+#include "engine/scene/RecordCodec.h"
 
 #include <string>
+#include <tuple>
 
 /// One integer parameter a RandomInts behaviour rolls: uniformly from MinInt up to, not including,
 /// MaxInt. FloatName is the parameter's name despite the word.
+/// In files: {"FloatName": "IdleVariant", "MinInt": 0, "MaxInt": 1, "Disable": false}.
 struct RandomIntUnit {
     std::string FloatName; // the animator parameter (an Int)
     int MinInt = 0;
     int MaxInt = 1;
     bool Disable = false;
-};
 
-/// In files: {"FloatName": "IdleVariant", "MinInt": 0, "MaxInt": 1, "Disable": false}; keys left out
-/// keep their defaults, any other key is an error.
-template <>
-struct engine::scene::FieldCodec<RandomIntUnit> {
-    static void Read(RandomIntUnit& out, const nlohmann::json& v, ReadContext& context) {
-        if (!v.is_object()) {
-            throw FieldError(std::string("expected an object, got ") + v.type_name());
-        }
-        for (const auto& [key, value] : v.items()) {
-            try {
-                if (key == "FloatName") {
-                    FieldCodec<std::string>::Read(out.FloatName, value, context);
-                } else if (key == "MinInt") {
-                    FieldCodec<int>::Read(out.MinInt, value, context);
-                } else if (key == "MaxInt") {
-                    FieldCodec<int>::Read(out.MaxInt, value, context);
-                } else if (key == "Disable") {
-                    FieldCodec<bool>::Read(out.Disable, value, context);
-                } else {
-                    throw FieldError("not a field of RandomIntUnit");
-                }
-            } catch (const FieldError& e) {
-                throw FieldError("'" + key + "': " + e.what());
-            }
-        }
-    }
-    static nlohmann::json Write(const RandomIntUnit& unit) {
-        return {{"FloatName", unit.FloatName},
-                {"MinInt", unit.MinInt},
-                {"MaxInt", unit.MaxInt},
-                {"Disable", unit.Disable}};
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"FloatName", &RandomIntUnit::FloatName},
+                          RecordField{"MinInt", &RandomIntUnit::MinInt},
+                          RecordField{"MaxInt", &RandomIntUnit::MaxInt},
+                          RecordField{"Disable", &RandomIntUnit::Disable}};
     }
 };

@@ -73,9 +73,9 @@ TEST_F(RandomParametersTest, EqualOrSwappedIntBoundsAndUnknownNamesAreHarmless) 
 TEST_F(RandomParametersTest, AUnitWithAKeyItDoesNotHaveIsALoadErrorNamingIt) {
     EXPECT_FALSE(Load(R"([{"FloatName": "Pace", "Max": 2}])", "[]"));
     ASSERT_FALSE(Log.Lines().empty());
-    EXPECT_TRUE(Log.Contains("'Max': not a field of RandomFloatUnit")) << Log.Lines().back();
+    EXPECT_TRUE(Log.Contains("'Max' is no field here")) << Log.Lines().back();
     EXPECT_FALSE(Load("[]", R"([{"FloatName": "Pick", "MinInt": 0.5}])"));
-    EXPECT_TRUE(Log.Contains("'MinInt': expected an integer")) << Log.Lines().back();
+    EXPECT_TRUE(Log.Contains("MinInt: expected an integer")) << Log.Lines().back();
 }
 
 } // namespace
