@@ -4,7 +4,7 @@
 // should be 0 once running.
 //   bench_anim --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
-#include "bench/anim/AllocationCount.h"
+#include "bench/common/AllocationHook.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -19,6 +19,8 @@
 #include <memory>
 
 #include <unistd.h>
+
+using bench::AllocationCount;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // from one run. Every benchmark runs its body once before timing, then reports heap allocations per
 // iteration ("allocs") over the timed loop.
 
-#include "bench/ecs/AllocationCounting.h"
+#include "bench/common/AllocationHook.h"
 #include "bench/ecs/BenchComponents.h"
 #include "bench/ecs/PlainWorld.h"
 #include "engine/ecs/Filter.h"
@@ -17,6 +17,7 @@
 namespace ecs_bench {
 namespace {
 
+using bench::AllocationCount;
 using engine::ecs::Entity;
 using engine::ecs::Exc;
 using engine::ecs::Filter;

@@ -14,7 +14,7 @@
 // frame), pipeline_us (the game pipeline's share, from its profiler). After the benchmarks the
 // program prints the per-system times of each case, slowest first.
 
-#include "bench/frame/AllocationHook.h"
+#include "bench/common/AllocationHook.h"
 #include "bench/frame/SandboxRun.h"
 #include "engine/ecs/Systems.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -109,7 +109,7 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     samples.reserve(1 << 16);
     int64_t pipeline = 0;
     int64_t render = 0;
-    const size_t allocsBefore = frame_bench::AllocationCount();
+    const size_t allocsBefore = bench::AllocationCount();
     for (auto _ : state) {
         const int64_t ns = run->Frame();
         state.SetIterationTime(ns * 1e-9);
@@ -120,7 +120,7 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
         }
     }
     const double frames = static_cast<double>(state.iterations());
-    const double allocs = (frame_bench::AllocationCount() - allocsBefore) / frames;
+    const double allocs = (bench::AllocationCount() - allocsBefore) / frames;
     const double median = Median(samples);
     state.counters["frame_us"] = median;
     state.counters["allocs"] = allocs;
@@ -164,7 +164,7 @@ void BM_Stress_Pull(benchmark::State& state) {
         run->PointerDown();
         state.ResumeTiming();
         int64_t total = 0;
-        const size_t before = frame_bench::AllocationCount();
+        const size_t before = bench::AllocationCount();
         for (int i = 0; i < PullFrames; ++i) {
             const int64_t ns = run->Frame();
             total += ns;
@@ -172,7 +172,7 @@ void BM_Stress_Pull(benchmark::State& state) {
             pipeline += PipelineNs(run->Pipeline());
             render += RenderBuildNs(*run);
         }
-        allocs += frame_bench::AllocationCount() - before;
+        allocs += bench::AllocationCount() - before;
         state.SetIterationTime(total * 1e-9);
     }
     const double frames = static_cast<double>(state.iterations()) * PullFrames;
@@ -228,14 +228,14 @@ void PrintSites(bool stress, bool hold) {
     }
     run->Frames(120);
     constexpr int Frames = 60;
-    const size_t before = frame_bench::AllocationCount();
-    frame_bench::StartRecordingSites();
+    const size_t before = bench::AllocationCount();
+    bench::StartRecordingSites();
     run->Frames(Frames);
-    frame_bench::StopRecordingSites();
-    const size_t made = frame_bench::AllocationCount() - before;
+    bench::StopRecordingSites();
+    const size_t made = bench::AllocationCount() - before;
     std::printf("\n%s %s: %.2f allocations per frame over %d frames\n", stress ? "stress" : "sandbox",
                 hold ? "hold" : "idle", static_cast<double>(made) / Frames, Frames);
-    for (const frame_bench::AllocationSite& site : frame_bench::RecordedSites(12)) {
+    for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
         std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / Frames);
         for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {
             std::printf("      %s\n", site.Frames[i].c_str());

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "bench/common/AllocationHook.h"
 
 #include "engine/prefs/PrefsStore.h"
 #include "game/util/EventManager.h"
@@ -10,6 +10,8 @@
 #include <array>
 #include <filesystem>
 #include <string>
+
+using bench::AllocationCount;
 
 using engine::prefs::PrefsStore;
 

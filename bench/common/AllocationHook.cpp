@@ -1,4 +1,4 @@
-#include "bench/frame/AllocationHook.h"
+#include "bench/common/AllocationHook.h"
 
 #include <algorithm>
 #include <array>
@@ -135,7 +135,7 @@ void operator delete[](void* memory, size_t, std::align_val_t) noexcept { std::f
 void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
 
-namespace frame_bench {
+namespace bench {
 
 size_t AllocationCount() noexcept { return g_allocations.load(std::memory_order_relaxed); }
 
@@ -183,4 +183,4 @@ std::vector<AllocationSite> RecordedSites(size_t maxSites) {
     return sites;
 }
 
-} // namespace frame_bench
+} // namespace bench

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace frame_bench {
+namespace bench {
 
 /// Global operator new calls (all forms) since the program started; the counting replacement of the
 /// allocation functions lives in AllocationHook.cpp.
@@ -23,4 +23,4 @@ struct AllocationSite {
 /// The recorded stacks, most frequent first, symbolised (through addr2line when it is installed).
 std::vector<AllocationSite> RecordedSites(size_t maxSites);
 
-} // namespace frame_bench
+} // namespace bench
