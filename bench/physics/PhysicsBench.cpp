@@ -239,15 +239,18 @@ void BM_Raycast(benchmark::State& state) {
     // 60 m through the pile at knee height; masked: only a layer nothing is on, so the ray
     // walks the broadphase and meets nothing.
     const uint32_t mask = masked ? 1u << 20 : 0xFFFFFFFFu;
-    bool hit = false;
+    // Hits are counted rather than kept in a flag handed to DoNotOptimize: that flag is an asm
+    // output the compiler may take as changed, so the label read from it was not always the ray's.
+    int64_t hits = 0;
     for (auto _ : state) {
         const auto result = scene.World->Raycast(glm::vec3(-30.0f, 0.5f, 0.3f), glm::vec3(1.0f, 0.0f, 0.0f),
                                                  60.0f, mask, false);
-        hit = result.has_value();
-        benchmark::DoNotOptimize(hit);
+        hits += result.has_value() ? 1 : 0;
+        benchmark::DoNotOptimize(result);
     }
+    const bool all = hits == static_cast<int64_t>(state.iterations());
     state.SetLabel(std::string(masked ? "masked out, " : "") + "60 m ray in a settled pile of 2,000" +
-                   (hit ? ", hit" : ", no hit"));
+                   (all ? ", hit" : hits == 0 ? ", no hit" : ", hit in some runs"));
 }
 
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
