@@ -51,6 +51,22 @@ private:
     int64_t _items = 0;
 };
 
+// Runs `body` once untimed, then once per timed iteration with an untimed `reset` after each, and
+// reports allocations and items per iteration.
+template <class Body, class Reset>
+void TimeWithReset(benchmark::State& state, int64_t items, Body& body, Reset& reset) {
+    body();
+    reset();
+    AllocationReport report(state);
+    report.SetItemsPerIteration(items);
+    for (auto _ : state) {
+        body();
+        state.PauseTiming();
+        reset();
+        state.ResumeTiming();
+    }
+}
+
 // 100k entities with Position, Velocity and Mass; every 10th is frozen when asked.
 struct EcsScene {
     explicit EcsScene(bool frozen) {
@@ -115,16 +131,7 @@ void BM_Create_Plain(benchmark::State& state) {
         }
         created.clear();
     };
-    body();
-    reset();
-    AllocationReport report(state);
-    report.SetItemsPerIteration(kBatch);
-    for (auto _ : state) {
-        body();
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-    }
+    TimeWithReset(state, kBatch, body, reset);
 }
 
 void BM_Create_Ecs(benchmark::State& state) {
@@ -145,16 +152,7 @@ void BM_Create_Ecs(benchmark::State& state) {
         }
         created.clear();
     };
-    body();
-    reset();
-    AllocationReport report(state);
-    report.SetItemsPerIteration(kBatch);
-    for (auto _ : state) {
-        body();
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-    }
+    TimeWithReset(state, kBatch, body, reset);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -182,16 +180,7 @@ void BM_GetOrAddNew_Plain(benchmark::State& state) {
         }
         Touch(plain.HasVelocity.data());
     };
-    body();
-    reset();
-    AllocationReport report(state);
-    report.SetItemsPerIteration(kBatch);
-    for (auto _ : state) {
-        body();
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-    }
+    TimeWithReset(state, kBatch, body, reset);
 }
 
 void BM_GetOrAddNew_Ecs(benchmark::State& state) {
@@ -211,16 +200,7 @@ void BM_GetOrAddNew_Ecs(benchmark::State& state) {
             world.Del<Velocity>(scene.entities[i]);
         }
     };
-    body();
-    reset();
-    AllocationReport report(state);
-    report.SetItemsPerIteration(kBatch);
-    for (auto _ : state) {
-        body();
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-    }
+    TimeWithReset(state, kBatch, body, reset);
 }
 
 void BM_GetExisting_Plain(benchmark::State& state) {
@@ -296,16 +276,7 @@ void BM_Remove_Ecs(benchmark::State& state) {
             world.Get<Velocity>(scene.entities[i]);
         }
     };
-    body();
-    reset();
-    AllocationReport report(state);
-    report.SetItemsPerIteration(kBatch);
-    for (auto _ : state) {
-        body();
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-    }
+    TimeWithReset(state, kBatch, body, reset);
 }
 
 // ---------------------------------------------------------------------------------------------------
