@@ -94,6 +94,17 @@ bool NavMesh::Snap(const float* point, const float* extents, dtPolyRef& ref, flo
     return dtStatusSucceed(status) && ref != 0;
 }
 
+bool NavMesh::SnapToFloor(const glm::vec3& position, Snapped& out) const {
+    const float point[3] = {position.x, position.y + _offset, position.z};
+    Snapped found;
+    if (!Snap(point, &_config.QueryExtents.x, found.Ref, found.Detour)) {
+        return false;
+    }
+    found.Position = glm::vec3(found.Detour[0], found.Detour[1] - _offset, found.Detour[2]);
+    out = found;
+    return true;
+}
+
 bool NavMesh::SamplePosition(const glm::vec3& position, float maxDistance, NavHit& hit) const {
     if (!std::isfinite(maxDistance) || maxDistance <= 0.0f) {
         return false;

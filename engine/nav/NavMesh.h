@@ -42,6 +42,15 @@ public:
     /// Puts a Detour-space point on the mesh within `extents`; false when no polygon is there.
     bool Snap(const float* point, const float* extents, dtPolyRef& ref, float* snapped) const;
 
+    /// A floor-height point put on the mesh within the configured QueryExtents.
+    struct Snapped {
+        dtPolyRef Ref = 0;
+        float Detour[3] = {0.0f, 0.0f, 0.0f}; // in Detour space, as the crowd takes it
+        glm::vec3 Position{0.0f};             // back at floor height
+    };
+    /// False (out untouched) when no polygon is near.
+    bool SnapToFloor(const glm::vec3& position, Snapped& out) const;
+
     int PolygonCount() const;
     float SurfaceOffset() const { return _offset; }
     const NavConfig& Config() const { return _config; }

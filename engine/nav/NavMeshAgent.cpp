@@ -147,12 +147,9 @@ void NavMeshAgent::ApplyParameters(dtCrowd& crowd) {
 
 bool NavMeshAgent::Join(dtCrowd& crowd, const NavMesh& mesh) {
     SanitizeFields();
-    const float offset = mesh.SurfaceOffset();
     const glm::vec3 position = GetTransform().GetPosition();
-    const float point[3] = {position.x, position.y + offset, position.z};
-    dtPolyRef ref = 0;
-    float snapped[3];
-    if (!mesh.Snap(point, &mesh.Config().QueryExtents.x, ref, snapped)) {
+    NavMesh::Snapped start;
+    if (!mesh.SnapToFloor(position, start)) {
         ReportOnce(OffMesh,
                    "at " + Point(position) + " it is not near the navmesh; it waits outside the crowd");
         return false;
@@ -169,7 +166,7 @@ bool NavMeshAgent::Join(dtCrowd& crowd, const NavMesh& mesh) {
     params.obstacleAvoidanceType = 3;
     params.separationWeight = 2.0f;
     params.queryFilterType = 0;
-    const int index = crowd.addAgent(snapped, &params);
+    const int index = crowd.addAgent(start.Detour, &params);
     if (index < 0) {
         ReportOnce(CrowdFull,
                    "the crowd is full; it waits outside it (raise MaxAgents in the navigation settings)");
@@ -181,7 +178,7 @@ bool NavMeshAgent::Join(dtCrowd& crowd, const NavMesh& mesh) {
     _appliedAcceleration = Acceleration;
     _appliedRadius = Radius;
     _appliedHeight = Height;
-    GetTransform().SetPosition(glm::vec3(snapped[0], snapped[1] - offset, snapped[2]));
+    GetTransform().SetPosition(start.Position);
     _lastWritten = GetTransform().GetPosition();
     _arrived = false;
     _approach = false;
@@ -204,11 +201,8 @@ void NavMeshAgent::Leave(dtCrowd& crowd) {
 }
 
 bool NavMeshAgent::Request(dtCrowd& crowd, const NavMesh& mesh) {
-    const float offset = mesh.SurfaceOffset();
-    const float point[3] = {_destination.x, _destination.y + offset, _destination.z};
-    dtPolyRef ref = 0;
-    float snapped[3];
-    if (!mesh.Snap(point, &mesh.Config().QueryExtents.x, ref, snapped)) {
+    NavMesh::Snapped target;
+    if (!mesh.SnapToFloor(_destination, target)) {
         ReportOnce(DestinationLost,
                    "its destination " + Point(_destination) + " is not near the navmesh; dropped");
         _hasDestination = false;
@@ -216,8 +210,8 @@ bool NavMeshAgent::Request(dtCrowd& crowd, const NavMesh& mesh) {
         StandStill(crowd);
         return false;
     }
-    crowd.requestMoveTarget(_index, ref, snapped);
-    _destination = glm::vec3(snapped[0], snapped[1] - offset, snapped[2]);
+    crowd.requestMoveTarget(_index, target.Ref, target.Detour);
+    _destination = target.Position;
     _requestPending = false;
     _approach = false;
     _approachExtra = 0.0f;
@@ -243,14 +237,11 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
         return false;
     }
     const NavMesh& mesh = *navigation->_mesh;
-    const float offset = mesh.SurfaceOffset();
-    const float point[3] = {target.x, target.y + offset, target.z};
-    dtPolyRef ref = 0;
-    float snapped[3];
-    if (!mesh.Snap(point, &mesh.Config().QueryExtents.x, ref, snapped)) {
+    NavMesh::Snapped snapped;
+    if (!mesh.SnapToFloor(target, snapped)) {
         return false;
     }
-    const glm::vec3 onMesh(snapped[0], snapped[1] - offset, snapped[2]);
+    const glm::vec3 onMesh = snapped.Position;
     if (_hasDestination && !_requestPending && glm::distance(onMesh, _destination) <= RepathThreshold) {
         return true;
     }
@@ -283,14 +274,11 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
         return false;
     }
     const NavMesh& mesh = *navigation->_mesh;
-    const float offset = mesh.SurfaceOffset();
-    const float point[3] = {position.x, position.y + offset, position.z};
-    dtPolyRef ref = 0;
-    float snapped[3];
-    if (!mesh.Snap(point, &mesh.Config().QueryExtents.x, ref, snapped)) {
+    NavMesh::Snapped snapped;
+    if (!mesh.SnapToFloor(position, snapped)) {
         return false;
     }
-    GetTransform().SetPosition(glm::vec3(snapped[0], snapped[1] - offset, snapped[2]));
+    GetTransform().SetPosition(snapped.Position);
     if (_index >= 0 && navigation->_crowd) {
         Leave(*navigation->_crowd);
         Join(*navigation->_crowd, mesh);
