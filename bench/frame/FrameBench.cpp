@@ -91,17 +91,21 @@ void Keep(const std::string& name, SandboxRun& run, uint64_t frames, double medi
     report.Log = run.LogLines();
 }
 
-/// Steady-state frames: the run is set up once, then every iteration is one timed frame.
-void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool hold) {
+/// A run past the start button and settled for `settle` frames, the pointer held when `hold`.
+std::unique_ptr<SandboxRun> SettledRun(bool stress, bool hold, int settle) {
     std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? 240 : 120);
     run->StartGame();
     run->Frames(2);
     if (hold) {
         run->PointerDown();
-        run->Frames(120);
-    } else {
-        run->Frames(60);
     }
+    run->Frames(settle);
+    return run;
+}
+
+/// Steady-state frames: the run is set up once, then every iteration is one timed frame.
+void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool hold) {
+    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, hold ? 120 : 60);
     if (engine::ecs::Systems* systems = run->Pipeline()) {
         systems->ResetTimings();
     }
@@ -220,13 +224,7 @@ void PrintSystems() {
 /// Runs a steady-state case for a while, then records the call stacks of every allocation made in
 /// the next frames.
 void PrintSites(bool stress, bool hold) {
-    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? 240 : 120);
-    run->StartGame();
-    run->Frames(2);
-    if (hold) {
-        run->PointerDown();
-    }
-    run->Frames(120);
+    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120);
     constexpr int Frames = 60;
     const size_t before = bench::AllocationCount();
     bench::StartRecordingSites();
