@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr float kSpeedGrowth = 0.5f; // per second of frame time, for every coin moved
@@ -26,12 +27,15 @@ void MoneyCollectSystem::Run() {
 }
 
 void MoneyCollectSystem::SlideCoins() {
+    // Nothing in the loop moves the player or its gravity point: they are looked up once, and the
+    // checks stay inside so that a run without coins leaves _speed as it was.
+    const Player* player = Runtime ? Runtime->Player.Get() : nullptr;
+    const GravityPoint* gravityPoint = player ? player->GravityPoint.Get() : nullptr;
+    std::optional<glm::vec3> target;
     for (engine::ecs::Entity e : _coinFilter) {
-        const Player* player = Runtime ? Runtime->Player.Get() : nullptr;
         if (!player) {
             return;
         }
-        const GravityPoint* gravityPoint = player->GravityPoint.Get();
         if (!gravityPoint || !gravityPoint->IsActive) {
             _speed = 0.0f;
             return;
@@ -40,17 +44,19 @@ void MoneyCollectSystem::SlideCoins() {
         if (!coin) {
             continue;
         }
-        const glm::vec3 playerPosition = player->GetTransform().GetPosition();
-        const glm::vec3 target(playerPosition.x, gravityPoint->GetTransform().GetPosition().y, playerPosition.z);
+        if (!target) {
+            const glm::vec3 playerPosition = player->GetTransform().GetPosition();
+            target = glm::vec3(playerPosition.x, gravityPoint->GetTransform().GetPosition().y, playerPosition.z);
+        }
         // The step is per frame, not per second: with many coins it reaches its cap at once.
         _speed = std::clamp(_speed + engine::Time::DeltaTime() * kSpeedGrowth, 0.0f, kMaxSpeed);
         engine::scene::Transform& transform = coin->GetTransform();
-        const glm::vec3 toTarget = target - transform.GetPosition();
+        const glm::vec3 toTarget = *target - transform.GetPosition();
         const float distance = glm::length(toTarget);
         // A coin closer than one step stops at the target instead of jumping past the player,
         // which would leave it flipping from side to side without ever touching.
         if (distance <= _speed) {
-            transform.SetPosition(target);
+            transform.SetPosition(*target);
         } else {
             transform.SetPosition(transform.GetPosition() + toTarget / distance * _speed);
         }
