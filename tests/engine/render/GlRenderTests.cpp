@@ -181,3 +181,67 @@ TEST_F(GlRenderTest, WindowEventsFeedThePointerInDrawablePixelsFromTheBottomLeft
     EXPECT_FALSE(engine::input::Input::GetPointerDown());
     engine::input::Input::Reset();
 }
+
+TEST_F(GlRenderTest, TheFirstFingerIsThePointerAndFocusAndCloseReachTheApp) {
+    for (int i = 0; i < 5; ++i) {
+        _window->PollEvents();
+        SDL_Delay(20);
+    }
+    engine::input::Input::Reset();
+    const glm::vec2 size(static_cast<float>(_window->DrawableWidth()),
+                         static_cast<float>(_window->DrawableHeight()));
+    auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+    };
+    auto expectAt = [&](float x, float y, const char* what) {
+        EXPECT_NEAR(engine::input::Input::PointerPosition().x, x * size.x, 1e-2f) << what;
+        EXPECT_NEAR(engine::input::Input::PointerPosition().y, (1.0f - y) * size.y, 1e-2f) << what;
+    };
+
+    // Fingers come in 0..1 of the window from the top left; a second finger is not the pointer.
+    finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f);
+    finger(SDL_FINGERDOWN, 8, 0.9f, 0.1f);
+    finger(SDL_FINGERMOTION, 8, 0.8f, 0.2f);
+    _window->PollEvents();
+    EXPECT_TRUE(engine::input::Input::GetPointerDown());
+    expectAt(0.25f, 0.75f, "the first finger down");
+    engine::input::Input::EndFrame();
+
+    finger(SDL_FINGERUP, 8, 0.8f, 0.2f);
+    finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    _window->PollEvents();
+    EXPECT_TRUE(engine::input::Input::GetPointer()) << "lifting the second finger ends nothing";
+    EXPECT_FALSE(engine::input::Input::GetPointerUp());
+    expectAt(0.5f, 0.5f, "the first finger moved");
+    engine::input::Input::EndFrame();
+
+    finger(SDL_FINGERUP, 7, 0.5f, 0.4f);
+    _window->PollEvents();
+    EXPECT_TRUE(engine::input::Input::GetPointerUp());
+    EXPECT_FALSE(engine::input::Input::GetPointer());
+    engine::input::Input::EndFrame();
+
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    engine::platform::Window::Events events = _window->PollEvents();
+    EXPECT_TRUE(events.FocusLost);
+    EXPECT_FALSE(events.FocusGained);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    events = _window->PollEvents();
+    EXPECT_TRUE(events.FocusGained);
+    EXPECT_FALSE(events.FocusLost);
+    EXPECT_FALSE(events.Quit);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_TRUE(_window->PollEvents().Quit);
+    engine::input::Input::Reset();
+}
