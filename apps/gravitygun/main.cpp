@@ -217,6 +217,17 @@ int Run(const Options& options) {
                 engine.SetPaused(false);
                 paused = false;
             }
+            if (options.Script) {
+                // Scenario frames count from 1; a step happens before its frame,
+                // and before the app reads its own keys so that a scripted F1 or F12 works too.
+                for (const sim::Scenario::Entry& step : options.Script->Steps) {
+                    std::string problem;
+                    if (step.Frame == frame + 1 && !sim::ApplyStep(engine, step.Body, problem)) {
+                        std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame
+                                  << "): " << problem << "\n";
+                    }
+                }
+            }
             if (engine::input::Input::GetKeyDown("F1")) {
                 overlay.Toggle();
             }
@@ -227,16 +238,6 @@ int Run(const Options& options) {
             const float delta = options.FrameTime > 0.0f ? options.FrameTime : std::min(real, 0.25f);
             const bool f12 = engine::input::Input::GetKeyDown("F12");
 
-            if (options.Script) {
-                // Scenario frames count from 1; a step happens before its frame.
-                for (const sim::Scenario::Entry& step : options.Script->Steps) {
-                    std::string problem;
-                    if (step.Frame == frame + 1 && !sim::ApplyStep(engine, step.Body, problem)) {
-                        std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame
-                                  << "): " << problem << "\n";
-                    }
-                }
-            }
             Game* game = engine.Scenes().FindObjectOfType<Game>();
             engine::platform::Overlay::WatchPipeline(game ? game->GetSystems() : nullptr);
             engine.Tick(delta);
