@@ -6,42 +6,22 @@
 
 namespace engine::ecs {
 
-namespace {
-
-void SetBit(uint32_t bit, uint64_t& word0, std::vector<uint64_t>& extra) {
-    if (bit < 64) {
-        word0 |= uint64_t{1} << bit;
-        return;
-    }
-    const size_t word = bit / 64 - 1;
-    if (word >= extra.size()) {
-        extra.resize(word + 1, 0);
-    }
-    extra[word] |= uint64_t{1} << (bit % 64);
-}
-
-} // namespace
-
 EntityFilter::EntityFilter(const EntityTable& table, std::vector<PoolBase*> include,
                            std::vector<PoolBase*> exclude)
     : _table(&table), _include(std::move(include)), _exclude(std::move(exclude)),
-      _stride(static_cast<uint32_t>(_include.size() + 1)) {
+      _stride(static_cast<uint32_t>(_include.size() + 1)) {}
+
+bool EntityFilter::Matches(uint32_t index) const noexcept {
+    if (!_table->At(index).IsAlive()) {
+        return false;
+    }
     for (const PoolBase* pool : _include) {
-        SetBit(pool->Bit(), _include0, _includeExtra);
+        if (!pool->Holds(index)) {
+            return false;
+        }
     }
     for (const PoolBase* pool : _exclude) {
-        SetBit(pool->Bit(), _exclude0, _excludeExtra);
-    }
-    _extraWords = static_cast<uint32_t>(std::max(_includeExtra.size(), _excludeExtra.size()));
-    _includeExtra.resize(_extraWords, 0);
-    _excludeExtra.resize(_extraWords, 0);
-}
-
-bool EntityFilter::MatchesExtra(uint32_t index) const noexcept {
-    // The table has at least as many words as any filter: the pools of these bits exist.
-    const uint64_t* row = _table->ExtraRow(index);
-    for (uint32_t w = 0; w < _extraWords; ++w) {
-        if ((row[w] & _includeExtra[w]) != _includeExtra[w] || (row[w] & _excludeExtra[w]) != 0) {
+        if (pool->Holds(index)) {
             return false;
         }
     }

@@ -148,14 +148,7 @@ private:
     }
 
     // The live entity at `index` holds every included type and no excluded one.
-    [[gnu::always_inline]] bool Matches(uint32_t index) const noexcept {
-        const EntityTable::Record& record = _table->At(index);
-        if (!record.IsAlive() || (record.Bits & _include0) != _include0 || (record.Bits & _exclude0) != 0) {
-            return false;
-        }
-        return _extraWords == 0 || MatchesExtra(index);
-    }
-    bool MatchesExtra(uint32_t index) const noexcept;
+    bool Matches(uint32_t index) const noexcept;
 
     [[gnu::always_inline]] void Leave(Entity e) noexcept {
         if (e.Index < _positions.size() && _positions[e.Index] != 0) {
@@ -195,12 +188,6 @@ private:
     const EntityTable* _table;
     std::vector<PoolBase*> _include;
     std::vector<PoolBase*> _exclude;
-    // The included and excluded types as bits of the entity table: word 0 here, further words apart.
-    uint64_t _include0 = 0;
-    uint64_t _exclude0 = 0;
-    uint32_t _extraWords = 0;
-    std::vector<uint64_t> _includeExtra;
-    std::vector<uint64_t> _excludeExtra;
     uint32_t _stride;            // words per row: 1 + included types
     std::vector<uint64_t> _rows; // the first _count rows are used; kept at full capacity
     size_t _count = 0;

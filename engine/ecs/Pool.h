@@ -20,7 +20,7 @@ namespace engine::ecs {
 /// Freed places are reused, last freed first, so the places in use stay packed.
 ///
 /// Per entity index the pool keeps the component's address, so a lookup is the entity's bit test in
-/// the world's table plus one load.
+/// the pool's bit row plus one load.
 ///
 /// Empty, trivial types (flags) take no storage: every entity's flag is the same object, and the pool
 /// keeps nothing per entity (see PoolBase).
@@ -36,8 +36,8 @@ public:
     // The first chunk holds about 16 KiB of components; each further chunk doubles the capacity.
     static constexpr size_t kFirstChunk = std::max<size_t>(16384 / sizeof(T), 1);
 
-    Pool(uint32_t typeIndex, uint32_t bit, EntityTable& table)
-        : PoolBase(TypeName<T>(), typeIndex, bit, table, kStorageless ? &_flag : nullptr) {}
+    Pool(uint32_t typeIndex, EntityTable& table)
+        : PoolBase(TypeName<T>(), typeIndex, table, kStorageless ? &_flag : nullptr) {}
 
     ~Pool() override {
         if constexpr (!kStorageless) {
@@ -51,7 +51,7 @@ public:
     }
 
     /// The component of `e`, or nullptr when `e` does not hold one (or is null, stale or not alive).
-    T* TryGet(Entity e) noexcept { return _table->Holds(e, Bit()) ? &At(e.Index) : nullptr; }
+    T* TryGet(Entity e) noexcept { return Has(e) ? &At(e.Index) : nullptr; }
 
     /// The component of the entity at `index`, which must hold one.
     T& At(uint32_t index) noexcept {
@@ -63,14 +63,14 @@ public:
         }
     }
 
-    /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet. The
-    /// caller sets the entity's bit afterwards. On an exception (allocation, T's constructor) the pool
-    /// is left as it was.
+    /// Adds a value-initialised component to `e`, which must be alive and must not hold one yet. On an
+    /// exception (allocation, T's constructor) the pool is left as it was.
     [[gnu::always_inline]] T& Emplace(Entity e) {
         if constexpr (kStorageless) {
             AddFlag(e);
             return _flag;
         } else {
+            ReserveHeld(e.Index);
             if (e.Index >= _positions.size()) [[unlikely]] {
                 GrowIndices(e.Index);
             }
@@ -85,16 +85,18 @@ public:
             _addresses[e.Index] = component;
             _positions[e.Index] = static_cast<uint32_t>(_count);
             _dense[_count++] = e;
+            SetHeld(e.Index);
             return *component;
         }
     }
 
-    /// Removes the component of `e`, which must hold one; the caller clears the entity's bit. The last
-    /// entity of the dense array moves into the gap; component data never moves.
+    /// Removes the component of `e`, which must hold one. The last entity of the dense array moves into
+    /// the gap; component data never moves.
     [[gnu::always_inline]] void Remove(Entity e) noexcept {
         if constexpr (kStorageless) {
             RemoveFlag(e);
         } else {
+            ClearHeld(e.Index);
             const uint32_t position = _positions[e.Index];
             const Entity last = _dense[--_count];
             _dense[position] = last;

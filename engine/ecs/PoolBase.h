@@ -17,27 +17,35 @@ class EntityFilter;
 /// component lives, and which filters care about the type. The world owns one pool per component type
 /// it has seen; pools live as long as the world, so pointers to them stay valid.
 ///
-/// Whether an entity holds the type is its bit in the world's EntityTable; the pool keeps the list of
-/// holders and, for types with data, each holder's component address and place in that list.
+/// Whether an entity holds the type is one bit per entity index in the pool's own bit row (12.5 KB for
+/// 100k entities, so the rows of the types a loop touches stay in cache); the pool also keeps the list
+/// of holders and, for types with data, each holder's component address and place in that list.
 ///
 /// Types without data (flags) keep no per-entity place: adding and removing a flag only changes the
-/// entity's bit and the count. Their holder list is kept lazily: it may hold stale entries after a
+/// entity's bit and its component count. Their holder list is kept lazily: it may hold stale entries after a
 /// flag was removed anywhere but at the back, and is compacted the next time someone reads it.
 class PoolBase {
 public:
-    PoolBase(std::string_view name, uint32_t typeIndex, uint32_t bit, EntityTable& table, void* shared)
-        : _table(&table), _shared(shared), _bit(bit), _name(name), _typeIndex(typeIndex) {}
+    PoolBase(std::string_view name, uint32_t typeIndex, EntityTable& table, void* shared)
+        : _table(&table), _shared(shared), _name(name), _typeIndex(typeIndex) {}
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
     virtual ~PoolBase() = default;
 
     std::string_view Name() const noexcept { return _name; }
     uint32_t TypeIndex() const noexcept { return _typeIndex; }
-    /// The type's bit in the world's EntityTable.
-    uint32_t Bit() const noexcept { return _bit; }
 
-    size_t Size() const noexcept { return _count; }
-    bool Empty() const noexcept { return _count == 0; }
+    size_t Size() const noexcept {
+        if (_shared != nullptr) {
+            // A flag's compacted entry list is exactly its holders; no count is kept on the hot paths.
+            if (_stale) {
+                Compact();
+            }
+            return _dense.size();
+        }
+        return _count;
+    }
+    bool Empty() const noexcept { return Size() == 0; }
 
     /// The entities holding the component (Size() of them). For types with data adding appends and
     /// removing moves the last entity into the gap; for flags the order is that of first arrival. For
@@ -49,18 +57,25 @@ public:
         }
         return _dense.data();
     }
-    Entity Back() const noexcept { return Entities()[_count - 1]; }
+    Entity Back() const noexcept { return Entities()[Size() - 1]; }
 
     /// False for the null handle, stale handles and entities that are not alive.
-    bool Has(Entity e) const noexcept { return _table->Holds(e, _bit); }
+    bool Has(Entity e) const noexcept { return _table->Find(e) != nullptr && Holds(e.Index); }
+
+    /// True if the entity at `index` holds the type. A holder's bit is cleared whenever it loses the
+    /// type (also when it is destroyed), so a set bit always belongs to the index's live entity.
+    [[gnu::always_inline]] bool Holds(uint32_t index) const noexcept {
+        const size_t word = index / 64;
+        return word < _heldWords && (_heldData[word] >> (index % 64) & 1) != 0;
+    }
 
     /// Address of the component of the entity at `index`, which must hold one.
     void* AddressAt(uint32_t index) const noexcept {
         return _shared != nullptr ? _shared : _addresses[index];
     }
 
-    /// Removes the component of `e`, which must hold it; the caller clears the entity's bit. Used by
-    /// World::Destroy, which does not know the type.
+    /// Removes the component of `e`, which must hold it. Used by World::Destroy, which does not know
+    /// the type.
     virtual void RemoveErased(Entity e) noexcept = 0;
 
     /// Filters whose include (exclude) list names this type, in the order they were created.
@@ -89,14 +104,25 @@ public:
     bool IsWatched() const noexcept { return _watched; }
 
 protected:
+    // The add path calls this before it changes anything: growing the bit rows may throw.
+    [[gnu::always_inline]] void ReserveHeld(uint32_t index) {
+        if (index / 64 >= _heldWords) [[unlikely]] {
+            GrowHeld(index / 64);
+        }
+    }
+    [[gnu::always_inline]] void SetHeld(uint32_t index) noexcept {
+        _heldData[index / 64] |= uint64_t{1} << (index % 64);
+    }
+    [[gnu::always_inline]] void ClearHeld(uint32_t index) noexcept {
+        _heldData[index / 64] &= ~(uint64_t{1} << (index % 64));
+    }
+
     // Flags: the holder list, one entry per index at most (an index's bit in _listed says it has an
     // entry). Not stale: exactly the holders. Stale: a superset whose entries may name indices that
     // no longer hold the flag, or an older generation of the index.
     [[gnu::always_inline]] void AddFlag(Entity e) {
+        ReserveHeld(e.Index);
         const size_t word = e.Index / 64;
-        if (word >= _listedWords) [[unlikely]] {
-            GrowListed(word);
-        }
         const uint64_t mask = uint64_t{1} << (e.Index % 64);
         if ((_listedData[word] & mask) == 0) [[unlikely]] {
             // The entries reserve room for every listed index, so this never allocates mid-frame.
@@ -106,10 +132,10 @@ protected:
             _dense.push_back(e);
             _listedData[word] |= mask;
         }
-        ++_count;
+        _heldData[word] |= mask;
     }
     [[gnu::always_inline]] void RemoveFlag(Entity e) noexcept {
-        --_count;
+        ClearHeld(e.Index);
         if (!_stale && _dense.back().Index == e.Index) {
             _dense.pop_back();
             _listedData[e.Index / 64] &= ~(uint64_t{1} << (e.Index % 64));
@@ -121,7 +147,7 @@ protected:
     EntityTable* _table;
     // Types with data: per entity index the place in _dense and the component's address (null when
     // absent). The holders are the first _count entries of _dense, kept at full capacity so that
-    // adding and removing are plain stores.
+    // adding and removing are plain stores. Flags keep no count (see Size).
     std::vector<uint32_t> _positions;
     std::vector<void*> _addresses;
     mutable std::vector<Entity> _dense;
@@ -130,17 +156,23 @@ protected:
     void* _shared;
 
 private:
-    [[gnu::noinline]] void GrowListed(size_t word) {
-        _listed.resize(std::max(word + 1, _listed.size() * 2), 0);
-        _listedData = _listed.data();
-        _listedWords = _listed.size();
+    // Flags' listed row always has the held row's size, so one bound check serves both.
+    [[gnu::noinline]] void GrowHeld(size_t word) {
+        const size_t words = std::max(word + 1, _held.size() * 2);
+        if (_shared != nullptr) {
+            _listed.resize(words, 0);
+            _listedData = _listed.data();
+        }
+        _held.resize(words, 0);
+        _heldData = _held.data();
+        _heldWords = _held.size();
     }
     // Drops stale entries and brings generations up to date, keeping the order of the rest.
     [[gnu::noinline]] void Compact() const noexcept {
         size_t kept = 0;
         for (const Entity entry : _dense) {
             const EntityTable::Record& record = _table->At(entry.Index);
-            if (record.IsAlive() && _table->Test(entry.Index, _bit)) {
+            if (record.IsAlive() && Holds(entry.Index)) {
                 _dense[kept++] = Entity{entry.Index, record.Generation};
             } else {
                 _listed[entry.Index / 64] &= ~(uint64_t{1} << (entry.Index % 64));
@@ -150,12 +182,13 @@ private:
         _stale = false;
     }
 
+    std::vector<uint64_t> _held; // one bit per entity index that holds the type
+    uint64_t* _heldData = nullptr;
+    size_t _heldWords = 0;
     mutable std::vector<uint64_t> _listed; // flags: one bit per entity index with an entry in _dense
     uint64_t* _listedData = nullptr;
-    size_t _listedWords = 0;
     mutable bool _stale = false;
     bool _watched = false;
-    uint32_t _bit;
     std::string_view _name;
     uint32_t _typeIndex;
     std::vector<EntityFilter*> _includedBy;

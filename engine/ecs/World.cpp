@@ -1,7 +1,6 @@
 #include "engine/ecs/World.h"
 
 #include <algorithm>
-#include <bit>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -54,22 +53,17 @@ void World::Destroy(Entity e) {
     }
     // Marked dead first so that no filter lets the entity join while its components go one by one.
     record->State &= ~EntityTable::kAlive;
-    // The entity's bits name its pools, in the order the world first saw them.
-    const auto removeWord = [&](uint64_t bits, uint32_t base) {
-        while (bits != 0) {
-            const uint32_t bit = base + static_cast<uint32_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            PoolBase& pool = *_poolOrder[bit];
-            _table.Clear(e.Index, bit);
-            pool.RemoveErased(e);
+    // The pools are asked in the order the world first saw them, until the count says none is left.
+    for (PoolBase* pool : _poolOrder) {
+        if (record->Components() == 0) {
+            break;
+        }
+        if (pool->Holds(e.Index)) {
+            pool->RemoveErased(e);
             --record->State;
-            NotifyIncludedRemoved(pool, e);
+            NotifyIncludedRemoved(*pool, e);
             // Excluding filters need no news: a dying entity joins nothing.
         }
-    };
-    removeWord(record->Bits, 0);
-    for (uint32_t word = 0; word < _table.ExtraWords(); ++word) {
-        removeWord(_table.ExtraRow(e.Index)[word], 64 * (word + 1));
     }
     Release(e.Index);
 }
@@ -77,7 +71,6 @@ void World::Destroy(Entity e) {
 void World::Release(uint32_t index) noexcept {
     EntityTable::Record& record = _table.At(index);
     record.State = 0;
-    _table.ClearAll(index);
     --_alive;
     if (++record.Generation != kRetiredGeneration) {
         _free.push_back(index);

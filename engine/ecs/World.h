@@ -57,7 +57,7 @@ public:
         if (record == nullptr) [[unlikely]] {
             ThrowNotAlive("Get", TypeName<T>(), e);
         }
-        if (_table.Test(e.Index, pool.Bit())) {
+        if (pool.Holds(e.Index)) {
             return pool.At(e.Index);
         }
         return Add(pool, e, *record);
@@ -86,10 +86,9 @@ public:
             return;
         }
         EntityTable::Record* record = _table.Find(e);
-        if (record == nullptr || !_table.Test(e.Index, pool->Bit())) {
+        if (record == nullptr || !pool->Holds(e.Index)) {
             return;
         }
-        _table.Clear(e.Index, pool->Bit());
         pool->Remove(e);
         if (pool->IsWatched()) {
             NotifyRemoved(*pool, e);
@@ -151,10 +150,7 @@ private:
             _poolTable.resize(_pools.size(), nullptr);
         }
         _poolOrder.reserve(_poolOrder.size() + 1);
-        // The pool's bit is its place in _poolOrder.
-        const auto bit = static_cast<uint32_t>(_poolOrder.size());
-        _table.EnsureBits(bit + 1);
-        _pools[index] = std::make_unique<Pool<T>>(index, bit, _table);
+        _pools[index] = std::make_unique<Pool<T>>(index, _table);
         _poolOrder.push_back(_pools[index].get());
         _poolTable[index] = _pools[index].get();
         _poolCount = _poolTable.size();
@@ -164,7 +160,6 @@ private:
 
     template <class T> [[gnu::always_inline]] T& Add(Pool<T>& pool, Entity e, EntityTable::Record& record) {
         T& component = pool.Emplace(e);
-        _table.Set(e.Index, pool.Bit());
         ++record.State;
         if (pool.IsWatched()) {
             NotifyAdded(pool, e, &component);

@@ -1,5 +1,5 @@
-// Edges of the world's storage layout: the per-entity type bits past the first 64 types, and the
-// lazily kept holder lists of flags.
+// Edges of the world's storage layout: worlds with more types than a machine word has bits, entity
+// indices past a 64-bit word of a pool's bit row, and the lazily kept holder lists of flags.
 
 #include "engine/ecs/Filter.h"
 #include "engine/ecs/Systems.h"
@@ -27,8 +27,7 @@ template <int N> struct Value {
 };
 template <int N> struct Tag {};
 
-// Makes the world see Value<From> .. Value<From + Count - 1> in that order: each takes the world's next
-// bit.
+// Makes the world see Value<From> .. Value<From + Count - 1> in that order.
 template <int From, int... N> void SeeValues(World& world, std::integer_sequence<int, N...>) {
     (world.GetPool<Value<From + N>>(), ...);
 }
@@ -40,30 +39,29 @@ std::vector<Entity> Holders(const engine::ecs::PoolBase& pool) {
     return holders;
 }
 
-TEST(EcsLayout, TypesPastTheSixtyFourthKeepTheirOwnBits) {
+TEST(EcsLayout, ManyTypesKeepTheirHoldersApart) {
     World world;
     const Entity early = world.NewEntity();
-    world.Get<Position>(early); // bit 0, seen before the table needs words past the first
+    world.Get<Position>(early); // the first type the world sees
     SeeValues<0>(world, std::make_integer_sequence<int, 63>{});
-    // Value<62> took bit 63, the last of the record's own word; Value<63> takes bit 64.
     const Entity e = world.NewEntity();
     world.Get<Value<62>>(e).V = 63;
     world.Get<Value<63>>(e).V = 64;
     world.Get<Value<64>>(early).V = 1;
-    SeeValues<65>(world, std::make_integer_sequence<int, 62>{}); // bits 66 .. 127
-    world.Get<Value<127>>(e).V = 65; // bit 128: re-lays the extra words while `early` and `e` exist
+    SeeValues<65>(world, std::make_integer_sequence<int, 62>{});
+    world.Get<Value<127>>(e).V = 65; // the 129th type, added while `early` and `e` exist
 
     EXPECT_TRUE(world.Has<Value<63>>(e));
     EXPECT_TRUE(world.Has<Value<127>>(e));
     EXPECT_FALSE(world.Has<Value<64>>(e));
-    EXPECT_TRUE(world.Has<Position>(early)) << "the first word survives the extra words growing";
+    EXPECT_TRUE(world.Has<Position>(early)) << "the first type survives the later ones";
     EXPECT_TRUE(world.Has<Value<64>>(early));
     EXPECT_FALSE(world.Has<Value<63>>(early));
     EXPECT_EQ(world.ComponentCount(e), 3u);
     EXPECT_EQ(world.Get<Value<63>>(e).V, 64);
     EXPECT_EQ(world.Get<Value<127>>(e).V, 65);
 
-    // Filters across the words: include in one, exclude in another.
+    // Filters over types seen far apart: include early ones, exclude a late one.
     auto& across = world.GetFilter<Inc<Value<62>, Value<63>>, Exc<Value<127>>>();
     EXPECT_FALSE(across.Contains(e));
     world.Del<Value<127>>(e);
@@ -71,8 +69,7 @@ TEST(EcsLayout, TypesPastTheSixtyFourthKeepTheirOwnBits) {
     world.Get<Value<127>>(e);
     EXPECT_FALSE(across.Contains(e));
 
-    // Removing the last component past the first word still destroys, and a reused index starts
-    // with no bits at all.
+    // Removing the last component still destroys, and a reused index starts with no component at all.
     world.Del<Value<62>>(e);
     world.Del<Value<63>>(e);
     world.Del<Value<127>>(e);
@@ -84,7 +81,7 @@ TEST(EcsLayout, TypesPastTheSixtyFourthKeepTheirOwnBits) {
     EXPECT_FALSE(world.Has<Value<127>>(reused));
     EXPECT_EQ(world.ComponentCount(reused), 1u);
 
-    // Destroy walks every word.
+    // Destroy finds components of early and late types.
     world.Destroy(early);
     EXPECT_FALSE(world.IsAlive(early));
     EXPECT_EQ(world.CountOf("Value<64>"), 0u);
