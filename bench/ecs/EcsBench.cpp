@@ -572,6 +572,49 @@ void BM_FlagToggle_PlainUnchecked(benchmark::State& state) {
     }
 }
 
+// The least any world that checks handles and counts components must do, written by hand in the
+// world's own layout (an 8-byte record of generation and alive bit | count per index, one bit row for
+// the flag) with nothing around it. For reference only: the floor under BM_FlagToggle_Ecs.
+void BM_FlagToggle_PlainRecords(benchmark::State& state) {
+    struct Record {
+        uint32_t Generation;
+        uint32_t State;
+    };
+    constexpr uint32_t kAlive = 1u << 31;
+    PlainScene scene(false);
+    std::vector<Record> records(kEntities);
+    for (const PlainHandle h : scene.handles) {
+        records[h.Index] = {h.Generation, kAlive | 3};
+    }
+    std::vector<uint64_t> held(kEntities / 64 + 1, 0);
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities / kFlagStride);
+    for (auto _ : state) {
+        for (size_t i = 0; i < scene.handles.size(); i += kFlagStride) {
+            const PlainHandle h = scene.handles[i];
+            Record& r = records[h.Index];
+            const uint64_t bit = uint64_t{1} << (h.Index % 64);
+            uint64_t& word = held[h.Index / 64];
+            if (r.Generation == h.Generation && (r.State & kAlive) != 0 && (word & bit) == 0) {
+                word |= bit;
+                ++r.State;
+            }
+        }
+        Touch(held.data());
+        for (size_t i = 0; i < scene.handles.size(); i += kFlagStride) {
+            const PlainHandle h = scene.handles[i];
+            Record& r = records[h.Index];
+            const uint64_t bit = uint64_t{1} << (h.Index % 64);
+            uint64_t& word = held[h.Index / 64];
+            if (r.Generation == h.Generation && (r.State & kAlive) != 0 && (word & bit) != 0) {
+                word &= ~bit;
+                --r.State;
+            }
+        }
+        Touch(held.data());
+    }
+}
+
 // `Watched`: a filter excludes the flag, so every add and remove also moves the entity out of and back
 // into that filter.
 template <bool Watched> void BM_FlagToggle_Ecs(benchmark::State& state) {
@@ -625,6 +668,7 @@ BENCHMARK(BM_OneFrameChurn_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneFrameChurn_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_PlainUnchecked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlagToggle_PlainRecords)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Ecs<false>)->Name("BM_FlagToggle_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Ecs<true>)->Name("BM_FlagToggleWatched_Ecs")->Unit(benchmark::kMicrosecond);
 

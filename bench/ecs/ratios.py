@@ -7,9 +7,9 @@
 
 Each BM_<Work>_Ecs is compared with BM_<Work>_Plain (BM_FlagToggleWatched_Ecs with BM_FlagToggle_Plain),
 using the median aggregate when there is one. Plain loops that act on given entities read the same handles
-and check their generations, as the world must; the unchecked flag loop is shown for reference below the
-table. Ratios are given for CPU time (steadier on a shared
-machine, where the process may wait for a core) and for real time.
+and check their generations, as the world must; the unchecked flag loop and a hand-written loop in the
+world's own record layout are shown for reference below the table. Ratios are given for CPU time
+(steadier on a shared machine, where the process may wait for a core) and for real time.
 """
 import json
 import sys
@@ -47,6 +47,10 @@ def main(path):
     if unchecked in cpu and "BM_FlagToggle_Ecs" in cpu:
         print(f"(FlagToggle against the plain loop that reads no handles and checks nothing: "
               f"{cpu['BM_FlagToggle_Ecs'] / cpu[unchecked]:.2f}x, {cpu[unchecked]:.1f} {unit})")
+    records = "BM_FlagToggle_PlainRecords"
+    if unchecked in cpu and records in cpu:
+        print(f"(the same toggles by hand in the world's record layout, nothing else: {cpu[records]:.1f} {unit}, "
+              f"{cpu[records] / cpu[unchecked]:.2f}x the unchecked loop)")
 
 
 if __name__ == "__main__":
