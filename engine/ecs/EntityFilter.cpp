@@ -9,7 +9,8 @@ namespace engine::ecs {
 EntityFilter::EntityFilter(const EntityTable& table, std::vector<PoolBase*> include,
                            std::vector<PoolBase*> exclude)
     : _table(&table), _include(std::move(include)), _exclude(std::move(exclude)),
-      _stride(static_cast<uint32_t>(_include.size() + 1)) {}
+      _stride(static_cast<uint32_t>(_include.size() + 1)) {
+}
 
 bool EntityFilter::Matches(uint32_t index) const noexcept {
     if (!_table->At(index).IsAlive()) {

@@ -22,8 +22,8 @@ class EntityFilter;
 /// of holders and, for types with data, each holder's component address and place in that list.
 ///
 /// Types without data (flags) keep no per-entity place: adding and removing a flag only changes the
-/// entity's bit and its component count. Their holder list is kept lazily: it may hold stale entries after a
-/// flag was removed anywhere but at the back, and is compacted the next time someone reads it.
+/// entity's bit and its component count. Their holder list is kept lazily: it may hold stale entries
+/// after a flag was removed anywhere but at the back, and is compacted the next time someone reads it.
 class PoolBase {
 public:
     PoolBase(std::string_view name, uint32_t typeIndex, EntityTable& table, void* shared)

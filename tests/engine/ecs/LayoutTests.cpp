@@ -22,9 +22,7 @@ using engine::ecs::Systems;
 using engine::ecs::World;
 using namespace ecs_test;
 
-template <int N> struct Value {
-    int V;
-};
+template <int N> struct Value { int V; };
 template <int N> struct Tag {};
 
 // Makes the world see Value<From> .. Value<From + Count - 1> in that order.
@@ -34,8 +32,9 @@ template <int From, int... N> void SeeValues(World& world, std::integer_sequence
 
 std::vector<Entity> Holders(const engine::ecs::PoolBase& pool) {
     std::vector<Entity> holders(pool.Entities(), pool.Entities() + pool.Size());
-    std::sort(holders.begin(), holders.end(),
-              [](Entity a, Entity b) { return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation; });
+    std::sort(holders.begin(), holders.end(), [](Entity a, Entity b) {
+        return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation;
+    });
     return holders;
 }
 
@@ -116,8 +115,9 @@ TEST(EcsLayout, FlagHoldersStayExactThroughRemovalsAnywhereAndReusedIndices) {
     }
     world.Get<DeadFlag>(entities[0]); // back again after leaving
     expected.push_back(entities[0]);
-    std::sort(expected.begin(), expected.end(),
-              [](Entity a, Entity b) { return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation; });
+    std::sort(expected.begin(), expected.end(), [](Entity a, Entity b) {
+        return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation;
+    });
 
     EXPECT_EQ(flags.Size(), expected.size());
     EXPECT_EQ(Holders(flags), expected);
@@ -127,8 +127,9 @@ TEST(EcsLayout, FlagHoldersStayExactThroughRemovalsAnywhereAndReusedIndices) {
     for (Entity e : dead) {
         members.push_back(e);
     }
-    std::sort(members.begin(), members.end(),
-              [](Entity a, Entity b) { return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation; });
+    std::sort(members.begin(), members.end(), [](Entity a, Entity b) {
+        return a.Index != b.Index ? a.Index < b.Index : a.Generation < b.Generation;
+    });
     EXPECT_EQ(members, expected);
 }
 
