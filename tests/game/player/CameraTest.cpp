@@ -134,21 +134,18 @@ TEST_F(CameraTest, FollowersCloseTheirShareOfTheGapAndSnapWhenTheShareReachesOne
         float Smooth;
         float Share; // of the gap per 0.1 s frame
     };
-    for (const Case c : {Case{30.0f, 1.0f}, Case{10.0f, 1.0f}, Case{4.0f, 0.4f}, Case{-2.0f, 0.0f}}) {
-        engine::scene::Object& rig = Scenes.CreateObject("Rig");
-        auto& follow = rig.AddComponent<CameraFollow>();
+    const auto aim = [&](CameraFollow& follow, float smooth) {
         follow.Player = &target;
         follow.XOffset = 1.0f;
         follow.YOffset = 2.0f;
         follow.ZOffset = -3.0f;
-        follow.Smooth = c.Smooth;
+        follow.Smooth = smooth;
+    };
+    for (const Case c : {Case{30.0f, 1.0f}, Case{10.0f, 1.0f}, Case{4.0f, 0.4f}, Case{-2.0f, 0.0f}}) {
+        engine::scene::Object& rig = Scenes.CreateObject("Rig");
+        aim(rig.AddComponent<CameraFollow>(), c.Smooth);
         engine::scene::Object& easy = Scenes.CreateObject("Easy");
-        auto& drift = easy.AddComponent<EasyCameraFollow>();
-        drift.Player = &target;
-        drift.XOffset = 1.0f;
-        drift.YOffset = 2.0f;
-        drift.ZOffset = -3.0f;
-        drift.Smooth = c.Smooth;
+        aim(easy.AddComponent<EasyCameraFollow>(), c.Smooth);
         Tick(1, 0.1f);
         const std::string name = "Smooth " + std::to_string(c.Smooth);
         ExpectVec(rig.GetTransform().GetPosition(), glm::vec3(11.0f, 2.0f, 17.0f) * c.Share, name);
