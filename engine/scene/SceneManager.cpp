@@ -276,6 +276,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
         document = SceneLoader::ReadFile(file);
     } catch (const LoadError& e) {
         Log::Write(e.what());
+        _loadFailure = e.what();
         return false;
     }
     _pendingLoad.reset();
@@ -294,8 +295,10 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
         loader.Load(document["objects"], "/objects", nullptr);
     } catch (const LoadError& e) {
         Log::Write(e.what());
+        _loadFailure = e.what();
         return false;
     }
+    _loadFailure.clear();
     return true;
 }
 

@@ -76,6 +76,9 @@ public:
     const std::string& ActiveSceneName() const { return _activeName; }
     int ActiveSceneIndex() const;
     bool HasPendingLoad() const { return _pendingLoad.has_value(); }
+    /// The error line of the last scene load that failed (now or at the end of a frame); empty
+    /// once a scene loads. Apps show it and exit non-zero instead of running an empty scene.
+    const std::string& LoadFailure() const { return _loadFailure; }
 
     // Lifecycle passes, called by the frame loop in its order.
     void RunStarts();
@@ -123,6 +126,7 @@ private:
     std::optional<std::string> _pendingLoad; // a scene file path
     std::string _activeName;
     std::string _activeFile;
+    std::string _loadFailure;
     int _activeSceneId = 0;
     int _nextSceneId = 1;
 };
