@@ -33,6 +33,7 @@ class Object;
 
 namespace engine::physics {
 
+class BodyPool;
 class CharacterJoint;
 class Collider;
 class PhysicsSettings;
@@ -174,7 +175,6 @@ private:
     float _sleepLinear = 0.8f;
     float _sleepAngular = 1.0f;
 
-    class BodyPool;
     struct BodyDeleter {
         BodyPool* Pool;
         void operator()(PhysicsBody* body) const;

@@ -1,0 +1,167 @@
+#include "engine/physics/PhysicsWorldDetail.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics {
+
+namespace {
+
+// Rays longer than this lose precision in single-precision Bullet.
+constexpr float MaxRayLength = 1.0e5f;
+
+bool Admits(const btBroadphaseProxy* proxy, uint32_t layerMask, bool hitTriggers) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysicsBody* body = BodyOf(object);
+    if (!body || body->Children.empty()) {
+        return false;
+    }
+    if (!(static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask)) {
+        return false;
+    }
+    return hitTriggers || !body->Trigger;
+}
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    uint32_t LayerMask = 0;
+    bool HitTriggers = false;
+    btVector3 Normal{0, 0, 0};
+    int Part = -1;
+    int Index = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Admits(proxy, LayerMask, HitTriggers);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        if (result.m_hitFraction > m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        Normal = normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        Part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+        Index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* Probe = nullptr;
+    uint32_t LayerMask = 0;
+    bool HitTriggers = false;
+    std::vector<Collider*> Found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Admits(proxy, LayerMask, HitTriggers);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0,
+                             int index0, const btCollisionObjectWrapper* wrap1, int part1,
+                             int index1) override {
+        if (point.getDistance() > 0.0f) {
+            return 0; // close but apart
+        }
+        const bool probeFirst = wrap0->getCollisionObject() == Probe;
+        const btCollisionObject* other =
+            probeFirst ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+        if (const PhysicsBody* body = BodyOf(other)) {
+            if (Collider* collider =
+                    probeFirst ? body->ColliderAt(part1, index1) : body->ColliderAt(part0, index0)) {
+                Found.push_back(collider);
+            }
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                uint32_t layerMask, bool hitTriggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(length)) {
+        return std::nullopt;
+    }
+    const float reach = std::min(maxDistance, MaxRayLength);
+    const glm::vec3 unit = direction / length;
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + unit * reach);
+    RayCallback callback;
+    callback.LayerMask = layerMask;
+    callback.HitTriggers = hitTriggers;
+    callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    _world->rayTest(from, to, callback);
+    if (!callback.hasHit()) {
+        return std::nullopt;
+    }
+    const PhysicsBody* body = BodyOf(callback.m_collisionObject);
+    Collider* collider = body ? body->ColliderAt(callback.Part, callback.Index) : nullptr;
+    if (!collider) {
+        return std::nullopt;
+    }
+    RaycastHit hit;
+    hit.Collider = collider;
+    hit.Rigidbody = collider->_owner;
+    hit.Distance = callback.m_closestHitFraction * reach;
+    hit.Point = origin + unit * hit.Distance;
+    const btVector3 normal =
+        callback.Normal.length2() > 0 ? callback.Normal.normalized() : btVector3(0, 0, 0);
+    hit.Normal = ToGlm(normal);
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
+                                                   bool hitTriggers) const {
+    if (!(radius > 0.0f) || !std::isfinite(radius)) {
+        return {};
+    }
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
+    OverlapCallback callback;
+    callback.Probe = &probe;
+    callback.LayerMask = layerMask;
+    callback.HitTriggers = hitTriggers;
+    _world->contactTest(&probe, callback);
+    std::vector<Collider*>& found = callback.Found;
+    std::sort(found.begin(), found.end(),
+              [](const Collider* a, const Collider* b) { return a->_id < b->_id; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return std::move(found);
+}
+
+std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
+    std::vector<DebugShape> shapes;
+    for (const auto& entry : _bodies) {
+        const PhysicsBody& body = *entry;
+        if (!body.InWorld) {
+            continue;
+        }
+        const btRigidBody& object = *body.Object;
+        const glm::vec3 bodyPosition = ToGlm(object.getWorldTransform().getOrigin());
+        const glm::quat bodyRotation = ToGlm(object.getWorldTransform().getRotation());
+        for (const Collider* collider : body.Children) {
+            DebugShape& shape = shapes.emplace_back();
+            collider->Describe(shape, collider->_builtScale);
+            shape.Source = collider;
+            shape.Position = bodyPosition + bodyRotation * collider->_relPosition;
+            shape.Rotation = bodyRotation * collider->_relRotation;
+            for (glm::vec3& corner : shape.Triangles) {
+                corner = shape.Position + shape.Rotation * corner;
+            }
+            shape.IsTrigger = body.Trigger;
+            shape.IsStatic = body.Type == PhysicsBody::Kind::Static;
+            shape.IsKinematic = body.Owner && body.Owner->_kinematic;
+            shape.IsSleeping = !shape.IsStatic && !shape.IsKinematic && !object.isActive();
+        }
+    }
+    return shapes;
+}
+
+} // namespace engine::physics

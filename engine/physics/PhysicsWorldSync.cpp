@@ -1,0 +1,197 @@
+#include "engine/physics/PhysicsWorldDetail.h"
+
+#include <algorithm>
+
+namespace engine::physics {
+
+namespace {
+
+int Depth(const scene::Transform& t) {
+    int depth = 0;
+    for (const scene::Transform* p = t.GetParent(); p; p = p->GetParent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+} // namespace
+
+bool PhysicsWorld::SyncIn() {
+    std::vector<Collider*> unplaced;
+    unplaced.swap(_unplaced);
+    for (Collider* collider : unplaced) {
+        if (collider->_registered && !collider->_body && collider->IsActiveAndEnabled()) {
+            Place(*collider);
+        }
+    }
+    // One pass over the bodies (the cost is in touching their memory): poses written by game
+    // code, velocities before the step, and what changed shape. Shape changes are applied after
+    // the pass, since rebuilding changes the body list.
+    bool moving = false;
+    std::vector<Collider*> replace;
+    std::vector<Rigidbody*> rebuild;
+    std::vector<PhysicsBody*> statics;
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        // Bullet's own step sweeps the caches, so each transform and collider read here comes from
+        // memory: ask for those of the bodies a little ahead while this one is checked.
+        if (i + 8 < count) {
+            const PhysicsBody& ahead = *_bodies[i + 8];
+            __builtin_prefetch(ahead.Colliders.data());
+            if (ahead.Source) {
+                const auto* pose = reinterpret_cast<const char*>(&ahead.Source->LocalPosition);
+                __builtin_prefetch(pose);
+                __builtin_prefetch(pose + 48);
+            }
+        }
+        if (i + 4 < count && !_bodies[i + 4]->Colliders.empty()) {
+            const auto* ahead = reinterpret_cast<const char*>(_bodies[i + 4]->Colliders.front());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        PhysicsBody& body = *_bodies[i];
+        btRigidBody& object = *body.Object;
+        if (body.Type == PhysicsBody::Kind::Triggers) {
+            moving = moving || (body.InWorld && object.isActive());
+        }
+        if (body.Source && body.InWorld) {
+            glm::vec3 position;
+            glm::quat rotation;
+            ReadPose(*body.Source, position, rotation);
+            if (position != body.SyncPosition || rotation != body.SyncRotation) {
+                body.SyncPosition = position;
+                body.SyncRotation = rotation;
+                const btTransform pose = PoseToBullet(position, rotation);
+                object.setWorldTransform(pose);
+                if (!object.isKinematicObject()) {
+                    // A teleport: no velocity from the jump.
+                    object.setInterpolationWorldTransform(pose);
+                    object.activate(true);
+                }
+                _world->updateSingleAabb(&object);
+                if (body.Owner && body.Owner->_triggers) {
+                    btRigidBody& part = *body.Owner->_triggers->Object;
+                    part.setWorldTransform(pose);
+                    part.setInterpolationWorldTransform(pose);
+                    _world->updateSingleAabb(&part);
+                }
+            }
+        }
+        if (body.Type == PhysicsBody::Kind::Body) {
+            const bool awake = body.InWorld && object.isActive();
+            body.StepLinear = awake ? object.getLinearVelocity() : btVector3(0, 0, 0);
+            body.StepAngular = awake ? object.getAngularVelocity() : btVector3(0, 0, 0);
+            moving = moving || awake;
+        }
+
+        bool outdated = false;
+        for (Collider* collider : body.Colliders) {
+            const scene::Transform* t = collider->_transform->GetParent();
+            bool moved = false;
+            for (const scene::Transform* expected : collider->_chain) {
+                if (t != expected) {
+                    moved = true;
+                    break;
+                }
+                t = t->GetParent();
+            }
+            // A static collider's chain runs to the root; a body's ends at the body.
+            if (moved || (!collider->_owner && t)) {
+                replace.push_back(collider);
+            } else if (!outdated && ShapeOutdated(*collider)) {
+                outdated = true;
+            }
+        }
+        if (outdated) {
+            if (!body.Owner) {
+                statics.push_back(&body);
+            } else if (std::find(rebuild.begin(), rebuild.end(), body.Owner) == rebuild.end()) {
+                rebuild.push_back(body.Owner);
+            }
+        }
+    }
+    for (Collider* collider : replace) {
+        Rigidbody* before = collider->_owner;
+        Detach(*collider);
+        Place(*collider);
+        if (before) {
+            std::erase(rebuild, before);
+        }
+    }
+    for (Rigidbody* rb : rebuild) {
+        Rebuild(*rb);
+    }
+    for (PhysicsBody* body : statics) {
+        if (std::any_of(_bodies.begin(), _bodies.end(), [&](const auto& b) { return b.get() == body; })) {
+            BuildStatic(*body);
+        }
+    }
+    return moving || !replace.empty() || !rebuild.empty() || !statics.empty();
+}
+
+void PhysicsWorld::WriteBack() {
+    _deferredWrites.clear();
+    const size_t count = _bodies.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 4 < count && _bodies[i + 4]->Source && _bodies[i + 4]->Object->isActive()) {
+            __builtin_prefetch(&_bodies[i + 4]->Source->LocalPosition);
+        }
+        PhysicsBody& body = *_bodies[i];
+        if (body.Type != PhysicsBody::Kind::Body || !body.InWorld) {
+            continue;
+        }
+        btRigidBody& object = *body.Object;
+        if (object.isStaticOrKinematicObject()) {
+            continue;
+        }
+        // Also write once after falling asleep: the step that put it to sleep still moved it.
+        const bool active = object.isActive();
+        if (!active && !body.WasActive) {
+            continue;
+        }
+        body.WasActive = active;
+        if (!active) {
+            // Bullet refreshes boxes of awake bodies only, before it moves them.
+            _world->updateSingleAabb(&object);
+        }
+        scene::Transform& t = *body.Source;
+        if (t.GetParent()) {
+            _deferredWrites.push_back(&body);
+            continue;
+        }
+        t.LocalPosition = ToGlm(object.getWorldTransform().getOrigin());
+        t.LocalRotation = ToGlm(object.getWorldTransform().getRotation());
+        body.SyncPosition = t.LocalPosition;
+        body.SyncRotation = t.LocalRotation;
+    }
+    if (!_deferredWrites.empty()) {
+        // Parents first, so a child body's local pose is taken against its parent's new pose.
+        // Ties keep body order, so the writes are the same from run to run.
+        _ordered.clear();
+        for (size_t i = 0; i < _deferredWrites.size(); ++i) {
+            _ordered.push_back({Depth(*_deferredWrites[i]->Source), i, _deferredWrites[i]});
+        }
+        std::sort(_ordered.begin(), _ordered.end(), [](const DeferredWrite& a, const DeferredWrite& b) {
+            return a.Depth != b.Depth ? a.Depth < b.Depth : a.Order < b.Order;
+        });
+        for (const DeferredWrite& write : _ordered) {
+            scene::Transform& t = *write.Body->Source;
+            t.SetPosition(ToGlm(write.Body->Object->getWorldTransform().getOrigin()));
+            t.SetRotation(ToGlm(write.Body->Object->getWorldTransform().getRotation()));
+        }
+        for (const DeferredWrite& write : _ordered) {
+            ReadPose(*write.Body->Source, write.Body->SyncPosition, write.Body->SyncRotation);
+        }
+    }
+    for (const auto& entry : _bodies) {
+        PhysicsBody& part = *entry;
+        if (part.Type == PhysicsBody::Kind::Triggers && part.InWorld && part.Owner->_body) {
+            const btTransform& pose = part.Owner->_body->Object->getWorldTransform();
+            part.Object->setWorldTransform(pose);
+            part.Object->setInterpolationWorldTransform(pose);
+            _world->updateSingleAabb(part.Object);
+        }
+    }
+}
+
+} // namespace engine::physics
