@@ -17,6 +17,19 @@ glm::vec3 WorldScaleOf(const scene::Transform& transform) {
     return scale;
 }
 
+/// Where a point of `from`'s local space (before scale) lies in the frame of `body`, an ancestor,
+/// and how `from` is turned there: through the local transforms in between.
+void PoseInBody(const scene::Transform& from, const scene::Transform& body, const glm::vec3& point,
+                glm::vec3& position, glm::quat& rotation) {
+    position = point;
+    rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const scene::Transform* t = &from; t && t != &body; t = t->GetParent()) {
+        position = t->LocalPosition + t->LocalRotation * (t->LocalScale * position);
+        rotation = t->LocalRotation * rotation;
+    }
+    position *= WorldScaleOf(body);
+}
+
 } // namespace
 
 void PhysicsWorld::PrepareShape(Collider& collider, Rigidbody* owner, bool convex) {
@@ -26,13 +39,7 @@ void PhysicsWorld::PrepareShape(Collider& collider, Rigidbody* owner, bool conve
     collider._chain.clear();
     const scene::Transform* stop = owner ? &owner->GetTransform() : nullptr;
     if (owner && &collider.GetObject() != &owner->GetObject()) {
-        // Placed through the local transforms between the collider's object and the body's.
-        position = collider.LocalCenter();
-        for (const scene::Transform* t = &collider.GetTransform(); t && t != stop; t = t->GetParent()) {
-            position = t->LocalPosition + t->LocalRotation * (t->LocalScale * position);
-            rotation = t->LocalRotation * rotation;
-        }
-        position *= WorldScaleOf(*stop);
+        PoseInBody(collider.GetTransform(), *stop, collider.LocalCenter(), position, rotation);
     }
     // The parents whose change would move the collider to another body: up to its body, or all
     // the way for a static one. A collider on the body's own object stays with it whatever happens.
@@ -69,14 +76,9 @@ bool PhysicsWorld::ShapeOutdated(const Collider& collider) const {
     if (!owner || &collider.GetObject() == &owner->GetObject()) {
         return false;
     }
-    glm::vec3 position = collider.LocalCenter();
-    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
-    const scene::Transform* stop = &owner->GetTransform();
-    for (const scene::Transform* t = collider._transform; t && t != stop; t = t->GetParent()) {
-        position = t->LocalPosition + t->LocalRotation * (t->LocalScale * position);
-        rotation = t->LocalRotation * rotation;
-    }
-    position *= WorldScaleOf(*stop);
+    glm::vec3 position;
+    glm::quat rotation;
+    PoseInBody(*collider._transform, owner->GetTransform(), collider.LocalCenter(), position, rotation);
     return position != collider._relPosition || rotation != collider._relRotation;
 }
 
