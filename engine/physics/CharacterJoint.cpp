@@ -1,6 +1,6 @@
 #include "engine/physics/CharacterJoint.h"
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldLink.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -25,15 +25,11 @@ CharacterJoint::CharacterJoint() = default;
 CharacterJoint::~CharacterJoint() = default;
 
 void CharacterJoint::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Register(*this);
-    }
+    PhysicsWorld::Link::Register(*this);
 }
 
 void CharacterJoint::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Unregister(*this);
-    }
+    PhysicsWorld::Link::Unregister(*this);
 }
 
 } // namespace engine::physics

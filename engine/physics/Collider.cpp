@@ -1,7 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldLink.h"
 #include "engine/scene/Object.h"
 
 #include <glm/mat3x3.hpp>
@@ -27,9 +27,7 @@ void Collider::SetIsTrigger(bool trigger) {
     }
     _isTrigger = trigger;
     if (_registered) {
-        if (PhysicsWorld* world = PhysicsWorld::Current()) {
-            world->Replace(*this);
-        }
+        PhysicsWorld::Link::Replace(*this);
     }
 }
 
@@ -38,20 +36,16 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Register(*this);
-    }
+    PhysicsWorld::Link::Register(*this);
 }
 
 void Collider::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Unregister(*this);
-    }
+    PhysicsWorld::Link::Unregister(*this);
 }
 
 void Collider::OnLayerChanged() {
-    if (PhysicsWorld* world = PhysicsWorld::Current(); world && _body && !_owner) {
-        world->Refilter(*_body);
+    if (_body && !_owner) {
+        PhysicsWorld::Link::Refilter(*_body);
     }
 }
 

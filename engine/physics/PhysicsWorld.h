@@ -107,16 +107,14 @@ public:
     /// Pairs of colliders touching after the last step.
     size_t TouchingPairCount() const { return _touching.Size(); }
 
-private:
-    friend class Collider;
-    friend class Rigidbody;
-    friend class SpringJoint;
-    friend class CharacterJoint;
+    /// How the physics components reach the world (PhysicsWorldLink.h, internal to the module).
+    class Link;
 
+private:
     using PairKey = TouchingPairs::Key;
     struct PendingContact;
 
-    // Called by the components.
+    // Called by the components, through Link.
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     void Register(Collider& collider);

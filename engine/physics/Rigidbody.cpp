@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldLink.h"
 #include "engine/scene/Object.h"
 
 #include <cmath>
@@ -33,10 +33,6 @@ Rigidbody::~Rigidbody() = default;
 namespace {
 constexpr float MinMass = 1e-4f;
 
-PhysicsWorld* WorldIf(bool registered) {
-    return registered ? PhysicsWorld::Current() : nullptr;
-}
-
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -48,8 +44,8 @@ void Rigidbody::SetMass(float mass) {
         return;
     }
     _mass = std::max(mass, MinMass);
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
     }
 }
 
@@ -93,15 +89,15 @@ void Rigidbody::SetAngularVelocity(glm::vec3 velocity) {
 
 void Rigidbody::SetDrag(float drag) {
     _drag = std::isfinite(drag) ? std::max(drag, 0.0f) : _drag;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
     }
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
     _angularDrag = std::isfinite(drag) ? std::max(drag, 0.0f) : _angularDrag;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
     }
 }
 
@@ -110,31 +106,31 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
         return;
     }
     _kinematic = kinematic;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
+    if (_registered) {
         // Bullet integrates a body only if it was dynamic when added: switch by taking it out.
-        world->Rebuild(*this);
+        PhysicsWorld::Link::Rebuild(*this);
     }
 }
 
 void Rigidbody::SetUseGravity(bool use) {
     _useGravity = use;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
         _body->Object->activate(true);
     }
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     _constraints = constraints;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
     }
 }
 
 void Rigidbody::SetContinuousCollision(bool continuous) {
     _continuous = continuous;
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        world->ApplyDynamics(*this);
+    if (_registered) {
+        PhysicsWorld::Link::ApplyDynamics(*this);
     }
 }
 
@@ -249,25 +245,19 @@ void Rigidbody::WakeUp() {
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Register(*this);
-    }
+    PhysicsWorld::Link::Register(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Unregister(*this);
-    }
+    PhysicsWorld::Link::Unregister(*this);
 }
 
 void Rigidbody::OnLayerChanged() {
-    if (PhysicsWorld* world = WorldIf(_registered)) {
-        if (_body) {
-            world->Refilter(*_body);
-        }
-        if (_triggers) {
-            world->Refilter(*_triggers);
-        }
+    if (_body) {
+        PhysicsWorld::Link::Refilter(*_body);
+    }
+    if (_triggers) {
+        PhysicsWorld::Link::Refilter(*_triggers);
     }
 }
 

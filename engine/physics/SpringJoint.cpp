@@ -1,6 +1,6 @@
 #include "engine/physics/SpringJoint.h"
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldLink.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine::physics {
@@ -20,15 +20,11 @@ void SpringJoint::Reflect(scene::TypeBuilder<SpringJoint>& type) {
 }
 
 void SpringJoint::OnEnable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Register(*this);
-    }
+    PhysicsWorld::Link::Register(*this);
 }
 
 void SpringJoint::OnDisable() {
-    if (PhysicsWorld* world = PhysicsWorld::Current()) {
-        world->Unregister(*this);
-    }
+    PhysicsWorld::Link::Unregister(*this);
 }
 
 } // namespace engine::physics
