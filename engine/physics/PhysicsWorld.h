@@ -132,8 +132,11 @@ private:
     /// Re-reads the layer of a body's object and patches its broadphase filter.
     void Refilter(PhysicsBody& body);
 
+    // The Bullet world and the step (PhysicsWorld.cpp).
     void MakeBulletWorld();
     void FreshWorldIfEmpty();
+
+    // Bodies: made, placed, configured (PhysicsWorldBodies.cpp).
     PhysicsBody& NewBody(int kind);
     void DestroyBody(PhysicsBody* body);
     void AddToWorld(PhysicsBody& body);
@@ -142,18 +145,23 @@ private:
     void Place(Collider& collider);
     void Detach(Collider& collider);
     void BuildStatic(PhysicsBody& body);
+    void ConfigureTriggerPart(PhysicsBody& part);
+
+    // Shapes (PhysicsWorldShapes.cpp) and layer filters (PhysicsWorldLayers.cpp).
     void PrepareShape(Collider& collider, Rigidbody* owner, bool convex);
     void AssembleShape(PhysicsBody& body);
-    void ConfigureTriggerPart(PhysicsBody& part);
-    void SetFilter(PhysicsBody& body, int& group, int& mask) const;
     bool ShapeOutdated(const Collider& collider) const;
+    void SetFilter(PhysicsBody& body, int& group, int& mask) const;
 
+    // Character joints and springs (PhysicsWorldJoints.cpp).
     void AttachJoints(const Rigidbody& body);
     void DetachJoints(const Rigidbody& body);
     void UpdateJoint(CharacterJoint& joint);
     void RemoveConstraint(CharacterJoint& joint);
 
-    /// Each returns whether anything is awake (or was just pushed or rebuilt).
+    // The parts of a step: transforms in and out (PhysicsWorldSync.cpp), springs, contacts
+    // (PhysicsWorldContacts.cpp). Each returning bool tells whether anything is awake (or was
+    // just pushed or rebuilt).
     bool SyncIn();
     bool ApplySprings(float step);
     void WriteBack();
