@@ -11,14 +11,12 @@ namespace engine::physics {
 /// engine runs.
 class PhysicsWorld::Link {
 public:
-    template <typename C>
-    static void Register(C& component) {
+    template <typename C> static void Register(C& component) {
         if (PhysicsWorld* world = Current()) {
             world->Register(component);
         }
     }
-    template <typename C>
-    static void Unregister(C& component) {
+    template <typename C> static void Unregister(C& component) {
         if (PhysicsWorld* world = Current()) {
             world->Unregister(component);
         }
