@@ -1,15 +1,13 @@
 // gravitygun: the game in a window. The mouse is the finger; F1 toggles the developer overlay and
-// F12 saves a screenshot.
-//   gravitygun [--scene NAME] [--assets DIR] [--prefs FILE] [--frames N]
-//              [--screenshot-at FRAME --out FILE.png] [--frame-time SECONDS] [--seed N] [--overlay]
-//              [--scenario FILE]
-// --scenario plays a scenario file's steps (docs/scenarios.md) in the window, at its frame time and
-// seed and on its scene unless those are given; its preferences and expectations are not used.
+// F12 saves a screenshot. `gravitygun --help` lists the options (apps/gravitygun/CommandLine.cpp).
+// When a scene does not load, at start or later, the window shows why until it is closed and the
+// app exits with 1.
 
-#include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Steps.h"
+#include "apps/gravitygun/CommandLine.h"
+#include "apps/gravitygun/LoadFailurePanel.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/core/Log.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
@@ -20,7 +18,6 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
-#include "engine/scene/LoadError.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/Game.h"
 
@@ -28,120 +25,11 @@
 
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct Options {
-    std::string Scene = "Boot";
-    bool SceneGiven = false;
-    std::filesystem::path Assets = "assets";
-    std::string Prefs;
-    long long Frames = -1;
-    long long ScreenshotAt = -1;
-    std::string Out;
-    float FrameTime = 0.0f; // 0: real time
-    std::optional<unsigned> Seed;
-    bool ShowOverlay = false;
-    std::string ScenarioFile;
-    std::optional<sim::Scenario> Script;
-};
-
-int Usage(const std::string& problem) {
-    std::cerr
-        << "gravitygun: " << problem << "\n"
-        << "usage: gravitygun [--scene NAME] [--assets DIR] [--prefs FILE] [--frames N]\n"
-        << "                  [--screenshot-at FRAME --out FILE.png] [--frame-time SECONDS] [--seed N]\n"
-        << "                  [--overlay] [--scenario FILE]\n";
-    return 2;
-}
-
-bool ParseNumber(const std::string& text, long long& out) {
-    try {
-        size_t used = 0;
-        out = std::stoll(text, &used);
-        return used == text.size() && out >= 0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-/// Empty when the arguments are fine, else what is wrong with them.
-std::string Parse(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--overlay") {
-            options.ShowOverlay = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            return "'" + arg + "' is unknown or lacks its value";
-        }
-        const std::string value = argv[++i];
-        long long number = 0;
-        if (arg == "--scene") {
-            options.Scene = value;
-            options.SceneGiven = true;
-        } else if (arg == "--scenario") {
-            options.ScenarioFile = value;
-        } else if (arg == "--assets") {
-            options.Assets = value;
-        } else if (arg == "--prefs") {
-            options.Prefs = value;
-        } else if (arg == "--out") {
-            options.Out = value;
-        } else if (arg == "--frames" || arg == "--screenshot-at" || arg == "--seed") {
-            if (!ParseNumber(value, number)) {
-                return arg + " takes a whole number of 0 or more, got '" + value + "'";
-            }
-            if (arg == "--frames") {
-                options.Frames = number;
-            } else if (arg == "--screenshot-at") {
-                options.ScreenshotAt = number;
-            } else {
-                options.Seed = static_cast<unsigned>(number);
-            }
-        } else if (arg == "--frame-time") {
-            try {
-                options.FrameTime = std::stof(value);
-            } catch (const std::exception&) {
-                options.FrameTime = -1.0f;
-            }
-            if (!(options.FrameTime > 0.0f && options.FrameTime <= 1.0f)) {
-                return "--frame-time takes seconds between 0 and 1, got '" + value + "'";
-            }
-        } else {
-            return "unknown option '" + arg + "'";
-        }
-    }
-    if ((options.ScreenshotAt >= 0) != !options.Out.empty()) {
-        return "--screenshot-at and --out go together";
-    }
-    if (!options.ScenarioFile.empty()) {
-        try {
-            options.Script = sim::Scenario::Load(options.ScenarioFile);
-        } catch (const engine::scene::LoadError& e) {
-            return std::string("the scenario does not load: ") + e.what();
-        }
-        const sim::Scenario& script = *options.Script;
-        if (!script.SceneFile.empty()) {
-            return "--scenario plays scenarios on a scene of the build list, not on a scene file";
-        }
-        if (!options.SceneGiven) {
-            options.Scene = script.Scene;
-        }
-        if (options.FrameTime == 0.0f) {
-            options.FrameTime = script.FrameTime;
-        }
-        if (!options.Seed) {
-            options.Seed = script.Seed;
-        }
-    }
-    return {};
-}
 
 std::string ScreenshotName() {
     const std::time_t now = std::time(nullptr);
@@ -162,7 +50,29 @@ bool SaveScreenshot(const engine::platform::Window& window, const std::string& p
     return true;
 }
 
-int Run(const Options& options) {
+// Scenario frames count from 1; a step happens before its frame, and before the app reads its own
+// keys so that a scripted F1 or F12 works too.
+void PlayScriptedSteps(engine::Engine& engine, const app::CommandLine& options, long long frame) {
+    if (!options.Script) {
+        return;
+    }
+    for (const sim::Scenario::Entry& step : options.Script->Steps) {
+        std::string problem;
+        if (step.Frame == frame + 1 && !sim::ApplyStep(engine, step.Body, problem)) {
+            std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame
+                      << "): " << problem << "\n";
+        }
+    }
+}
+
+// The game stands still behind the error panel, and so does its sound.
+void StopEverySound(const engine::scene::SceneManager& scenes) {
+    for (engine::audio::AudioSource* source : scenes.FindObjectsOfType<engine::audio::AudioSource>(true)) {
+        source->Stop();
+    }
+}
+
+int Run(const app::CommandLine& options) {
     std::string error;
     auto window = engine::platform::Window::Open({}, error);
     if (!window) {
@@ -183,6 +93,7 @@ int Run(const Options& options) {
     }
     int result = 0;
     bool shotTaken = false;
+    bool stopped = false;
     {
         engine::Engine engine(options.Assets);
         auto* render = engine.GetModule<engine::render::RenderModule>();
@@ -192,11 +103,10 @@ int Run(const Options& options) {
             ui->SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
             render->AttachDrawList(ui->DrawList());
         }
-        if (!engine.Scenes().LoadSceneNow(options.Scene)) {
-            std::cerr << "gravitygun: the scene '" << options.Scene << "' did not load (see the log above)\n";
-            render->SetBackend(nullptr);
-            return 1;
-        }
+        engine::scene::SceneManager& scenes = engine.Scenes();
+        // A scene that does not load, now or at the end of any frame, stops the game and puts
+        // its error on the screen.
+        scenes.LoadSceneNow(options.Scene);
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         float lastFrameSeconds = 1.0f / 60.0f;
@@ -217,31 +127,35 @@ int Run(const Options& options) {
                 engine.SetPaused(false);
                 paused = false;
             }
-            if (options.Script) {
-                // Scenario frames count from 1; a step happens before its frame,
-                // and before the app reads its own keys so that a scripted F1 or F12 works too.
-                for (const sim::Scenario::Entry& step : options.Script->Steps) {
-                    std::string problem;
-                    if (step.Frame == frame + 1 && !sim::ApplyStep(engine, step.Body, problem)) {
-                        std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame
-                                  << "): " << problem << "\n";
-                    }
-                }
-            }
-            if (engine::input::Input::GetKeyDown("F1")) {
-                overlay.Toggle();
-            }
             const Clock::time_point now = Clock::now();
             const float real = std::chrono::duration<float>(now - last).count();
             last = now;
-            // A stall (a dragged window, a breakpoint) must not arrive as one giant step.
-            const float delta = options.FrameTime > 0.0f ? options.FrameTime : std::min(real, 0.25f);
-            const bool f12 = engine::input::Input::GetKeyDown("F12");
-
-            Game* game = engine.Scenes().FindObjectOfType<Game>();
-            engine::platform::Overlay::WatchPipeline(game ? game->GetSystems() : nullptr);
-            engine.Tick(delta);
-            overlay.Draw(engine, lastFrameSeconds);
+            bool f12 = false;
+            if (!scenes.LoadFailure().empty()) {
+                f12 = engine::input::Input::GetKeyDown("F12");
+                // Without engine ticks nothing else ends the input's frame.
+                engine::input::Input::EndFrame();
+            } else {
+                PlayScriptedSteps(engine, options, frame);
+                if (engine::input::Input::GetKeyDown("F1")) {
+                    overlay.Toggle();
+                }
+                f12 = engine::input::Input::GetKeyDown("F12");
+                // A stall (a dragged window, a breakpoint) must not arrive as one giant step.
+                const float delta = options.FrameTime > 0.0f ? options.FrameTime : std::min(real, 0.25f);
+                Game* game = scenes.FindObjectOfType<Game>();
+                engine::platform::Overlay::WatchPipeline(game ? game->GetSystems() : nullptr);
+                engine.Tick(delta);
+            }
+            if (scenes.LoadFailure().empty()) {
+                overlay.Draw(engine, lastFrameSeconds);
+            } else {
+                if (!stopped) {
+                    StopEverySound(scenes);
+                    stopped = true;
+                }
+                app::LoadFailurePanel::Draw(*window, scenes.LoadFailure());
+            }
             lastFrameSeconds = real;
 
             if (f12) {
@@ -261,6 +175,9 @@ int Run(const Options& options) {
         }
         render->SetBackend(nullptr);
     }
+    if (stopped) {
+        result = 1;
+    }
     if (options.ScreenshotAt >= 0 && !shotTaken) {
         std::cerr << "gravitygun: quit before frame " << options.ScreenshotAt
                   << ", no screenshot was taken\n";
@@ -272,16 +189,19 @@ int Run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (const std::string problem = Parse(argc, argv, options); !problem.empty()) {
-        return Usage(problem);
+    app::CommandLine options;
+    if (const std::string problem = app::CommandLine::Parse({argv + 1, argv + argc}, options);
+        !problem.empty()) {
+        std::cerr << "gravitygun: " << problem << "; see gravitygun --help\n";
+        return 2;
     }
-    const std::string prefs =
-        options.Prefs.empty() ? engine::platform::Window::UserDataFolder() + "prefs.sqlite" : options.Prefs;
-    if (!engine::prefs::Prefs::Open(prefs)) {
-        std::cerr << "gravitygun: the preferences at " << prefs
-                  << " did not open; playing with unsaved ones\n";
+    if (options.Help) {
+        std::cout << app::CommandLine::Usage();
+        return 0;
     }
+    // A file that cannot be used leaves the game on unsaved preferences; the store says why.
+    engine::prefs::Prefs::Open(
+        options.Prefs.empty() ? engine::platform::Window::UserDataFolder() + "prefs.sqlite" : options.Prefs);
     // The window is the one place that plays through the sound card; tests and the simulator mix
     // into the null device.
     engine::audio::AudioModule::SetDeviceWanted(true);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace engine::prefs {
 namespace {
@@ -210,6 +211,26 @@ bool IsBusy(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
+// Why `folder` cannot hold the file. A path through a file ("/dev/null/x.db") names that file: a
+// missing folder would send the player looking for the wrong fault.
+std::string FolderFault(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        std::error_code error;
+        const fs::file_status status = fs::status(at, error);
+        if (fs::is_directory(status)) {
+            break;
+        }
+        if (fs::exists(status)) {
+            return "'" + at.string() + "' is not a folder";
+        }
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    return "folder '" + folder.string() + "' does not exist";
+}
+
 } // namespace
 
 PrefsStore::PrefsStore() {
@@ -324,7 +345,7 @@ bool PrefsStore::Open(const std::string& path) {
     std::error_code error;
     const fs::path parent = fs::path(path).parent_path();
     if (!parent.empty() && !fs::is_directory(parent, error)) {
-        ReportFailure("folder '" + parent.string() + "' does not exist");
+        ReportFailure(FolderFault(parent));
         return false;
     }
     struct stat info {};

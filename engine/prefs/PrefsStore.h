@@ -23,12 +23,13 @@ namespace engine::prefs {
 ///   including quotes, SQL text, non-ASCII and embedded NULs.
 /// - A missing key, or a key holding the other type, reads as the caller's default.
 ///
-/// When the file cannot be used (its folder is missing, it is read-only, it is not a database or
-/// holds other tables, or the disk fails during a write or Flush) the store writes exactly one log
-/// line naming the file and the reason and goes on in memory for the rest of the session: reads
-/// return whatever could be read from the file (a read-only file still reads all its values, an
-/// unreadable one reads defaults), writes are kept in memory and read back, and the file itself is
-/// never written, truncated or deleted again. No call throws.
+/// When the file cannot be used (its folder is missing or its path runs through a file, it is
+/// read-only, it is not a database or holds other tables, or the disk fails during a write or
+/// Flush) the store writes exactly one log line naming the file and the reason and goes on in
+/// memory for the rest of the session: reads return whatever could be read from the file (a
+/// read-only file still reads all its values, an unreadable one reads defaults), writes are kept
+/// in memory and read back, and the file itself is never written, truncated or deleted again. No
+/// call throws.
 ///
 /// A file with no write permission bits is treated as read-only even for a user (such as root)
 /// whom the OS would let write it: the player asked for it not to change.

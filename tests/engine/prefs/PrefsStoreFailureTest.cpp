@@ -50,6 +50,7 @@ struct UnusableFileCase {
     std::function<void(const std::string& path)> make;
     const char* reason;
     OldValues oldValues;
+    const char* file = "prefs.db"; // under the test's folder
 };
 
 void PrintTo(const UnusableFileCase& param, std::ostream* out) {
@@ -65,7 +66,7 @@ protected:
 // readable), writes read back for the session, and the file is left exactly as it was.
 TEST_P(PrefsStoreUnusableFile, LogsOnceKeepsWritesInMemoryAndLeavesTheFileAlone) {
     const UnusableFileCase& param = GetParam();
-    const std::string path = _folder.File("prefs.db");
+    const std::string path = _folder.File(param.file);
     param.make(path);
     const bool existed = std::filesystem::exists(path);
     const std::string before = existed ? ReadBytes(path) : "";
@@ -165,7 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableFileCase{"DamagedPages", MakeDamaged, "damaged", OldValues::Partly},
         UnusableFileCase{"PathIsAFolder",
                          [](const std::string& path) { std::filesystem::create_directory(path); }, "folder",
-                         OldValues::Defaults}),
+                         OldValues::Defaults},
+        // As "/dev/null/x.db": the fault is the file on the way, not a missing folder.
+        UnusableFileCase{"PathThroughAFile",
+                         [](const std::string& path) {
+                             WriteBytes(std::filesystem::path(path).parent_path().parent_path().string(),
+                                        "notes");
+                         },
+                         "notes.txt' is not a folder", OldValues::Defaults, "notes.txt/inner/prefs.db"}),
     [](const ::testing::TestParamInfo<UnusableFileCase>& info) { return std::string(info.param.name); });
 
 TEST(PrefsStoreFailure, AMissingFolderIsNotCreated) {

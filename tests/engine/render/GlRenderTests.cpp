@@ -8,10 +8,9 @@
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "tests/fixtures/platform/TestWindow.h"
 
 #include <SDL.h>
-
-#include <cstdlib>
 
 using namespace engine::render;
 
@@ -20,19 +19,9 @@ namespace {
 class GlRenderTest : public RenderTestContext {
 protected:
     void SetUp() override {
-        // SDL can fall back to an off-screen driver; only a real (or virtual) display counts here,
-        // so that the plain unit test run never starts a software GL stack.
-        const bool required = std::getenv("GG_REQUIRE_DISPLAY") != nullptr;
-        if (!required && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-            GTEST_SKIP() << "no display";
-        }
-        std::string error;
-        _window = engine::platform::Window::Open({}, error);
+        platform_test::OpenWindowOrSkip(_window);
         if (!_window) {
-            if (required) {
-                FAIL() << "no window under a virtual display: " << error;
-            }
-            GTEST_SKIP() << "no display: " << error;
+            return;
         }
         _renderer = std::make_unique<GlRenderer>(_window->IsGles());
         ASSERT_TRUE(_renderer->Initialize()) << (Log.Lines().empty() ? "" : Log.Lines().back());
