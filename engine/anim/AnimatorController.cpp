@@ -135,7 +135,9 @@ StateBehaviourDef ReadBehaviour(const Json& v, scene::ReadContext& context) {
     StateBehaviourDef def;
     def.Type = type;
     // Read into a throwaway instance now, so a bad field fails the load and not a later animator.
-    for (const auto& [key, value] : v.items()) {
+    for (const auto& entry : v.items()) {
+        const std::string& key = entry.key();
+        const Json& value = entry.value();
         if (key == "type") {
             continue;
         }
@@ -353,7 +355,9 @@ template <> struct engine::scene::FieldCodec<std::unique_ptr<engine::anim::Anima
         }
         const scene::TypeInfo& type = *scene::TypeInfoOf<AnimationClip>();
         json::Within("clip " + Quote(clip->Name), [&] {
-            for (const auto& [key, value] : v.items()) {
+            for (const auto& entry : v.items()) {
+                const std::string& key = entry.key();
+                const nlohmann::json& value = entry.value();
                 const scene::FieldInfo* field = type.FindField(key);
                 if (!field) {
                     throw FieldError("a clip has no field " + Quote(key));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -35,7 +36,30 @@ constexpr std::string_view StripQualifiers(std::string_view name) {
     return name.substr(cut);
 }
 
-template <class T> inline constexpr std::string_view UnqualifiedTypeName = StripQualifiers(RawTypeName<T>());
+// A name copied into static storage, so that it can differ from the compiler's text.
+template <size_t Capacity> struct StoredName {
+    char Text[Capacity + 1]{};
+    size_t Size = 0;
+};
+
+// gcc writes "Holder<Holder<int> >" where clang writes "Holder<Holder<int>>"; names in data files and
+// logs must not depend on the compiler, so the space between closing brackets goes.
+template <class T> constexpr auto StoreUnqualifiedName() {
+    constexpr std::string_view name = StripQualifiers(RawTypeName<T>());
+    StoredName<name.size()> out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == ' ' && i > 0 && name[i - 1] == '>' && i + 1 < name.size() && name[i + 1] == '>') {
+            continue;
+        }
+        out.Text[out.Size++] = name[i];
+    }
+    return out;
+}
+
+template <class T> inline constexpr auto UnqualifiedNameStorage = StoreUnqualifiedName<T>();
+
+template <class T>
+inline constexpr std::string_view UnqualifiedTypeName{UnqualifiedNameStorage<T>.Text, UnqualifiedNameStorage<T>.Size};
 
 } // namespace detail
 

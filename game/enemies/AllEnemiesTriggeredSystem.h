@@ -5,6 +5,7 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/TargetComponent.h"
 
+/// Not built yet: only its filters exist until the enemy work.
 /// On levels that ask for it, alerts every enemy as soon as one is alerted.
 class AllEnemiesTriggeredSystem : public Injects {
 private:

@@ -8,6 +8,7 @@
 #include "game/core/components/TargetComponent.h"
 #include "game/core/components/TimeComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Starts the melee swing of an enemy standing within reach whose cooldown is over.
 class EnemyAttackSystem : public Injects {
 private:

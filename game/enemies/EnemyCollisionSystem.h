@@ -6,6 +6,7 @@
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/EnemyComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Turns a hit on a living enemy into damage.
 class EnemyCollisionSystem : public Injects {
 private:

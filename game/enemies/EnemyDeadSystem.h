@@ -6,6 +6,7 @@
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/EnemyComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Kills a damaged enemy: ragdoll, dead look, coins and drops, then DeadFlag and DeadEvent.
 class EnemyDeadSystem : public Injects {
 private:

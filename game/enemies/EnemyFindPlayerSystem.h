@@ -5,6 +5,7 @@
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/EnemyComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Alerts an enemy that sees or hears the player, giving it its target and attack timer.
 class EnemyFindPlayerSystem : public Injects {
 private:

@@ -7,6 +7,7 @@
 #include "game/core/components/NavMeshComponent.h"
 #include "game/core/components/TargetComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Runs alerted enemies towards their target; they stand still within reach and while attacking.
 class EnemyMoveToPlayerSystem : public Injects {
 private:

@@ -7,6 +7,7 @@
 #include "game/core/components/RotateComponent.h"
 #include "game/core/components/TargetComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Turns alerted enemies to face their target and shows their pursuit effect.
 class EnemyRotateToPlayerSystem : public Injects {
 private:

@@ -6,6 +6,7 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/TargetComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Picks the next patrol point of unalerted enemies that are not walking.
 class EnemySetPointSystem : public Injects {
 private:

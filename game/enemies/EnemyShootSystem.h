@@ -7,6 +7,7 @@
 #include "game/core/components/TargetComponent.h"
 #include "game/core/components/TimeComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Fires one bullet per frame, from the first ranged enemy that is ready and sees the player.
 class EnemyShootSystem : public Injects {
 private:

@@ -5,6 +5,7 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/NavMeshComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Sets enemy agents to run speed while alerted, walk speed otherwise.
 class EnemySpeedNavMeshSystem : public Injects {
 private:

@@ -4,6 +4,7 @@
 #include "game/core/Injects.h"
 #include "game/core/components/EnemyComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Tints each enemy's view cone by whether it is alerted.
 class EnemyTriggerColorSystem : public Injects {
 private:

@@ -9,6 +9,7 @@
 #include "game/core/components/WalkComponent.h"
 #include "game/core/components/WalkEvent.h"
 
+/// Not built yet: only its filters exist until the enemy work.
 /// Sends patrolling enemies to their chosen point and stops them on arrival.
 class EnemyWalkingSystem : public Injects {
 private:

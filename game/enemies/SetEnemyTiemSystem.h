@@ -5,6 +5,7 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/TargetComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Gives every alerted enemy that lacks one its attack timer.
 class SetEnemyTiemSystem : public Injects {
 private:

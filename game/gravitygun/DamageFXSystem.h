@@ -5,6 +5,7 @@
 #include "game/core/components/BossDamageEvent.h"
 #include "game/core/components/DamageEvent.h"
 
+/// Not built yet: only its filters exist until the enemy work.
 /// Plays the hit effects of damage and of boss hits.
 class DamageFXSystem : public Injects {
 private:

@@ -6,6 +6,7 @@
 #include "game/core/components/StartGameEvent.h"
 #include "game/core/components/WinEvent.h"
 
+/// Not built yet: only its filters exist until the level timer is built.
 /// Times the level from the start button to the win or loss and writes it on the win screen.
 class GameTimerSystem : public Injects {
 private:

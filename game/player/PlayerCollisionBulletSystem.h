@@ -7,6 +7,7 @@
 #include "game/core/components/HealthComponent.h"
 #include "game/core/components/PlayerComponent.h"
 
+/// Not built yet: only its filter exists until the enemy work.
 /// Turns a bullet touching the living player into a hit and its effect.
 class PlayerCollisionBulletSystem : public Injects {
 private:

@@ -6,6 +6,7 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/PlayerComponent.h"
 
+/// Not built yet: only its filters exist until the player can be hurt.
 /// While playing, loses the level once the player has been dead long enough; limp body, blinded enemies.
 class PlayerDeadSystem : public Injects {
 private:

@@ -5,6 +5,7 @@
 #include "game/core/components/ExplosionEvent.h"
 #include "game/core/components/PlayerComponent.h"
 
+/// Not built yet: only its filter exists until bombs are built.
 /// Pushes the player away from a blast on the player's entity; blasts have entities of their own, so none.
 class PlayerExplosionForceSystem : public Injects {
 private:

@@ -6,6 +6,7 @@
 #include "game/core/components/PlayerComponent.h"
 #include "game/core/components/TriggerEvent.h"
 
+/// Not built yet: only its filters exist until the level triggers are built.
 /// Clears the player's raw trigger and collision events every physics step.
 class PlayerTriggerSystem : public engine::ecs::ISystem {
 private:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+/// Not built yet: no manager exists until the publishing work, so the calls do nothing.
 /// The advertising calls gameplay makes (banner, interstitial). The publishing layer installs
 /// its manager here; until one is installed the calls do nothing, as on a build without ads.
 class Advertising {

@@ -5,8 +5,9 @@
 #include <new>
 
 // Replaces the global allocation functions for the test binary, forwarding to malloc and free, so that
-// tests can count heap allocations. Weak, so that a second replacement elsewhere in the binary does not
-// break the link; AllocationCounter::IsInstalled detects that case.
+// tests can count heap allocations. Strong definitions on purpose: a sanitizer runtime linked in
+// statically (clang's) brings weak ones of its own, and between two weak ones the first linked wins.
+// AllocationCounter::IsInstalled still detects a replacement that beats these.
 
 namespace {
 
@@ -36,67 +37,65 @@ void* Allocate(size_t size, size_t alignment, bool nothrow) {
 
 } // namespace
 
-#define ECS_TEST_WEAK __attribute__((weak))
-
-ECS_TEST_WEAK void* operator new(size_t size) {
+void* operator new(size_t size) {
     return Allocate(size, 0, false);
 }
-ECS_TEST_WEAK void* operator new[](size_t size) {
+void* operator new[](size_t size) {
     return Allocate(size, 0, false);
 }
-ECS_TEST_WEAK void* operator new(size_t size, const std::nothrow_t&) noexcept {
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size, 0, true);
 }
-ECS_TEST_WEAK void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size, 0, true);
 }
-ECS_TEST_WEAK void* operator new(size_t size, std::align_val_t align) {
+void* operator new(size_t size, std::align_val_t align) {
     return Allocate(size, static_cast<size_t>(align), false);
 }
-ECS_TEST_WEAK void* operator new[](size_t size, std::align_val_t align) {
+void* operator new[](size_t size, std::align_val_t align) {
     return Allocate(size, static_cast<size_t>(align), false);
 }
-ECS_TEST_WEAK void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<size_t>(align), true);
 }
-ECS_TEST_WEAK void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
     return Allocate(size, static_cast<size_t>(align), true);
 }
 
-ECS_TEST_WEAK void operator delete(void* memory) noexcept {
+void operator delete(void* memory) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory) noexcept {
+void operator delete[](void* memory) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete(void* memory, size_t) noexcept {
+void operator delete(void* memory, size_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory, size_t) noexcept {
+void operator delete[](void* memory, size_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete(void* memory, const std::nothrow_t&) noexcept {
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete(void* memory, std::align_val_t) noexcept {
+void operator delete(void* memory, std::align_val_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory, std::align_val_t) noexcept {
+void operator delete[](void* memory, std::align_val_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete(void* memory, size_t, std::align_val_t) noexcept {
+void operator delete(void* memory, size_t, std::align_val_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory, size_t, std::align_val_t) noexcept {
+void operator delete[](void* memory, size_t, std::align_val_t) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
-ECS_TEST_WEAK void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
 

@@ -5,8 +5,7 @@
 namespace ecs_test {
 
 /// Counts calls of the global operator new (all forms) made while counting is on. The replacement is
-/// defined in AllocationCounter.cpp; IsInstalled tells whether this binary really uses it (another
-/// replacement linked into the same binary would win).
+/// defined in AllocationCounter.cpp; IsInstalled tells whether this binary really uses it.
 class AllocationCounter {
 public:
     AllocationCounter();

@@ -42,7 +42,7 @@ TEST(EcsTypeName, GivesTheUnqualifiedName) {
 
 TEST(EcsTypeName, KeepsTemplateArgumentsWhole) {
     EXPECT_EQ(TypeName<game::Holder<game::PlayerComponent>>(), "Holder<game::PlayerComponent>");
-    EXPECT_EQ(TypeName<game::Holder<game::Holder<int>>>(), "Holder<game::Holder<int> >");
+    EXPECT_EQ(TypeName<game::Holder<game::Holder<int>>>(), "Holder<game::Holder<int>>");
 }
 
 } // namespace

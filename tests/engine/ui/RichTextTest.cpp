@@ -10,8 +10,6 @@ using engine::ui::RichText;
 namespace {
 
 const glm::vec4 White{1.0f};
-const glm::vec4 Red{1, 0, 0, 1};
-const glm::vec4 Green{0, 1, 0, 1};
 
 /// Runs written as "text|r,g,b,a|size" for compact expectations.
 std::vector<std::string> Describe(const std::vector<RichText::Run>& runs) {

@@ -119,7 +119,9 @@ TEST_F(CoroutineHelperTest, ZeroDelaysAndNextFrameCallsRunInTheFrameAfterTheCall
         {"DelayInvoke game time", [](auto action) { return CoroutineHelper::DelayInvoke(action, 0, false); }},
         {"DelayNextFrameInvoke", [](auto action) { return CoroutineHelper::DelayNextFrameInvoke(action); }},
     };
-    for (const auto& [name, schedule] : cases) {
+    for (const auto& testCase : cases) {
+        const char* name = testCase.first;
+        const auto& schedule = testCase.second;
         SCOPED_TRACE(name);
         const int64_t idle = CoroutineHelper::PoolTotalSize();
         std::optional<int64_t> calledIn;
