@@ -59,7 +59,8 @@ template <class T> constexpr auto StoreUnqualifiedName() {
 template <class T> inline constexpr auto UnqualifiedNameStorage = StoreUnqualifiedName<T>();
 
 template <class T>
-inline constexpr std::string_view UnqualifiedTypeName{UnqualifiedNameStorage<T>.Text, UnqualifiedNameStorage<T>.Size};
+inline constexpr std::string_view UnqualifiedTypeName{UnqualifiedNameStorage<T>.Text,
+                                                      UnqualifiedNameStorage<T>.Size};
 
 } // namespace detail
 

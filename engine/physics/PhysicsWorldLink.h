@@ -11,6 +11,7 @@ namespace engine::physics {
 /// engine runs.
 class PhysicsWorld::Link {
 public:
+    /// Register and Unregister take a Rigidbody, a Collider, a SpringJoint or a CharacterJoint.
     template <typename C> static void Register(C& component) {
         if (PhysicsWorld* world = Current()) {
             world->Register(component);
