@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -180,6 +181,37 @@ TEST_F(GamePipelineTest, InitialisesAndRunsOnAnEmptyWorld) {
         ASSERT_NO_THROW(_systems.Run()) << "frame " << frame;
     }
     EXPECT_EQ(_world.EntityCount(), 0u);
+}
+
+TEST(GamePipelineInjection, InitFailsNamingTheFirstSystemThatNeedsASharedObjectNotOffered) {
+    RuntimeData runtime;
+    StaticData data;
+    const struct {
+        bool OfferRuntime;
+        bool OfferStatic;
+        const char* Error;
+    } cases[] = {
+        {false, true, "InitializeSystem: injected field 'Runtime' (RuntimeData) was not offered to the pipeline"},
+        {true, false, "InitializeSystem: injected field 'Static' (StaticData) was not offered to the pipeline"},
+    };
+    for (const auto& c : cases) {
+        World world;
+        Systems systems(world);
+        AddGameSystems(systems);
+        if (c.OfferRuntime) {
+            systems.Inject(runtime);
+        }
+        if (c.OfferStatic) {
+            systems.Inject(data);
+        }
+        try {
+            systems.Init();
+            ADD_FAILURE() << "Init did not fail; expected: " << c.Error;
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), c.Error);
+        }
+        systems.Destroy();
+    }
 }
 
 TEST_F(GamePipelineTest, StartEventRaisedBetweenRunsStartsPlayInTheNextRunAndIsGoneAfterIt) {
