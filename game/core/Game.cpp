@@ -69,8 +69,7 @@ void Game::Start() {
     Service<SceneData>::Set(scene);
     Service<RuntimeData>::Set(_runtime);
 
-    AddGameSystems(*_systems);
-    DeclareOneFrameEvents(*_systems);
+    AddGamePipeline(*_systems);
     _systems->Inject(*_runtime).Inject(*data).Inject(*scene);
     if (ui) {
         _systems->Inject(*ui);
