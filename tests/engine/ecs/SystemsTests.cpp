@@ -4,6 +4,7 @@
 #include "engine/ecs/World.h"
 #include "tests/engine/ecs/TestComponents.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +24,8 @@ using engine::ecs::ISystem;
 using engine::ecs::Systems;
 using engine::ecs::World;
 using namespace ecs_test;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 using Log = std::vector<std::string>;
 
@@ -134,6 +137,8 @@ TEST(EcsSystems, InjectionFillsFieldsByExactType) {
         << "optional: untouched when nothing fits";
 }
 
+struct SharedData {};
+
 // Needs a SharedData, and logs its phases after it was injected.
 class Needy : public PhaseLogger {
 public:
@@ -142,9 +147,8 @@ public:
         injector.Fill(Data, "Data");
         PhaseLogger::Inject(injector);
     }
-    struct SharedData* Data = nullptr;
+    SharedData* Data = nullptr;
 };
-struct SharedData {};
 
 // Throws from its Init phase.
 class BadInit : public ISystem {
@@ -159,12 +163,9 @@ TEST(EcsSystems, InitFailsNamingTheSystemAndTheFieldOfAMissingInjection) {
     Systems systems(world);
     systems.Add<PhaseLogger>("A", log);
     systems.Add<Needy>("B", log);
-    try {
-        systems.Init();
-        FAIL() << "Init did not fail";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Needy: injected field 'Data' (SharedData) was not offered to the pipeline");
-    }
+    EXPECT_THAT([&] { systems.Init(); },
+                ThrowsMessage<std::logic_error>(
+                    StrEq("Needy: injected field 'Data' (SharedData) was not offered to the pipeline")));
     EXPECT_THROW(systems.Run(), std::logic_error);
     EXPECT_THROW(systems.Init(), std::logic_error);
     systems.Destroy();
@@ -186,12 +187,8 @@ TEST(EcsSystems, InitPhaseErrorNamesTheSystemAndStillLetsDestroyReachEverySystem
     systems.Add<PhaseLogger>("A", log);
     systems.Add<BadInit>();
     systems.Add<PhaseLogger>("C", log);
-    try {
-        systems.Init();
-        FAIL() << "Init did not fail";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "BadInit.Init: no level loaded");
-    }
+    EXPECT_THAT([&] { systems.Init(); },
+                ThrowsMessage<std::runtime_error>(StrEq("BadInit.Init: no level loaded")));
     EXPECT_THROW(systems.Run(), std::logic_error) << "a half-initialised pipeline does not run";
     log.clear();
     systems.Destroy();

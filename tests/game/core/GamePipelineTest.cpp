@@ -15,6 +15,7 @@
 #include "game/core/components/WinFlag.h"
 #include "game/player/PlayerTriggerSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,12 +126,8 @@ TEST(GamePipelineInjection, InitFailsNamingTheFirstSystemThatNeedsASharedObjectN
         if (c.OfferStatic) {
             systems.Inject(data);
         }
-        try {
-            systems.Init();
-            ADD_FAILURE() << "Init did not fail; expected: " << c.Error;
-        } catch (const std::logic_error& e) {
-            EXPECT_STREQ(e.what(), c.Error);
-        }
+        EXPECT_THAT([&] { systems.Init(); },
+                    testing::ThrowsMessage<std::logic_error>(testing::StrEq(c.Error)));
         systems.Destroy();
     }
 }
