@@ -1,5 +1,6 @@
 #include "engine/ecs/Systems.h"
 
+#include "engine/core/Log.h"
 #include "engine/ecs/World.h"
 
 #include <chrono>
@@ -57,8 +58,10 @@ void Systems::Append(std::unique_ptr<ISystem> system, std::string name) {
     RequireBuilding("Add");
     _systems.reserve(_systems.size() + 1);
     _timings.reserve(_timings.size() + 1);
+    _reported.reserve(_reported.size() + 1);
     _systems.push_back(std::move(system));
     _timings.push_back(SystemTiming{std::move(name)});
+    _reported.push_back(false);
 }
 
 void Systems::Offer(uint32_t type, void* object) {
@@ -80,60 +83,90 @@ void Systems::RequireBuilding(std::string_view call) const {
 }
 
 void Systems::Init() {
-    if (_stage == Stage::Running) {
-        throw std::logic_error("ecs::Systems::Init: called twice");
-    }
     if (_stage == Stage::Destroyed) {
         throw std::logic_error("ecs::Systems::Init: the pipeline has been destroyed");
     }
-    // Running from here on, so that Destroy also reaches systems whose PreInit or Init threw.
-    _stage = Stage::Running;
+    if (_stage != Stage::Building) {
+        throw std::logic_error("ecs::Systems::Init: called twice");
+    }
+    _stage = Stage::Unbound;
     const Injector injector(_world, _offers);
-    for (const auto& system : _systems) {
-        system->BindFilters(_world);
-        system->Inject(injector);
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        try {
+            _systems[i]->BindFilters(_world);
+            _systems[i]->Inject(injector);
+        } catch (const std::exception& e) {
+            throw std::logic_error(_timings[i].Name + ": " + e.what());
+        }
     }
-    for (const auto& system : _systems) {
-        system->PreInit();
-    }
-    for (const auto& system : _systems) {
-        system->Init();
+    // Until every phase has run, so that Destroy also reaches systems whose PreInit or Init threw.
+    _stage = Stage::Initialising;
+    RunPhase("PreInit", &ISystem::PreInit);
+    RunPhase("Init", &ISystem::Init);
+    _stage = Stage::Running;
+}
+
+void Systems::RunPhase(std::string_view phase, void (ISystem::*call)()) {
+    for (size_t i = 0; i < _systems.size(); ++i) {
+        try {
+            (_systems[i].get()->*call)();
+        } catch (const std::exception& e) {
+            throw std::runtime_error(_timings[i].Name + "." + std::string(phase) + ": " + e.what());
+        }
     }
 }
 
 void Systems::Run() {
     if (_stage != Stage::Running) {
-        throw std::logic_error(_stage == Stage::Building
-                                   ? "ecs::Systems::Run: call Init first"
-                                   : "ecs::Systems::Run: the pipeline has been destroyed");
+        ThrowNotRunning();
     }
     const size_t count = _systems.size();
-    if (_observer) {
-        for (size_t i = 0; i < count; ++i) {
-            if (_profiling) {
-                const ScopedTimer timer(_timings[i]);
-                _systems[i]->Run();
-            } else {
-                _systems[i]->Run();
-            }
-            _observer(i);
-        }
-        return;
-    }
-    if (_profiling) {
-        for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
+        if (_profiling) {
             const ScopedTimer timer(_timings[i]);
-            _systems[i]->Run();
+            RunSystem(i);
+        } else {
+            RunSystem(i);
         }
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            _systems[i]->Run();
+        if (_observer) {
+            _observer(i);
         }
     }
 }
 
+void Systems::ThrowNotRunning() const {
+    if (_stage == Stage::Building) {
+        throw std::logic_error("ecs::Systems::Run: call Init first");
+    }
+    if (_stage == Stage::Destroyed) {
+        throw std::logic_error("ecs::Systems::Run: the pipeline has been destroyed");
+    }
+    throw std::logic_error("ecs::Systems::Run: Init failed; the pipeline does not run");
+}
+
+void Systems::RunSystem(size_t index) {
+    try {
+        _systems[index]->Run();
+    } catch (const std::exception& e) {
+        Report(index, e.what());
+    } catch (...) {
+        Report(index, "an exception of an unknown type");
+    }
+}
+
+void Systems::Report(size_t index, std::string_view what) {
+    // A system that throws meets the same bad state again next frame and throws again: the first
+    // line says what broke, and sixty copies a second would bury every other line of the log.
+    if (_reported[index]) {
+        return;
+    }
+    _reported[index] = true;
+    Log::Write(_timings[index].Name + ".Run: " + std::string(what) +
+               " (later errors of this system are not logged)");
+}
+
 void Systems::Destroy() {
-    const bool initialised = _stage == Stage::Running;
+    const bool initialised = _stage == Stage::Running || _stage == Stage::Initialising;
     _stage = Stage::Destroyed;
     if (!initialised) {
         return;

@@ -26,9 +26,17 @@ class World;
 /// offered objects), then runs PreInit of every system in order, then Init of every system in order.
 /// Destroy runs Destroy of every system in reverse order, then PostDestroy in reverse order.
 ///
-/// Run calls every system's Run in order. An exception from a system ends the run there: the filters
-/// it was iterating are unlocked and their queued changes applied as the exception leaves the loop,
-/// and the exception reaches the caller of Run. The next Run starts with the first system again.
+/// Init fails (throws) when a system cannot be bound, e.g. a field it fills with Injector::Fill was
+/// not offered: std::logic_error "<System>: injected field '<name>' (<Type>) was not offered to the
+/// pipeline"; no phase has run and Destroy does nothing. An exception from a PreInit or Init phase
+/// comes out as std::runtime_error "<System>.<Phase>: <what>"; Destroy still reaches every system.
+/// After a failed Init the pipeline does not run.
+///
+/// Run calls every system's Run in order. An exception from a system does not end the run: it is
+/// written to the engine log as "<System>.Run: <what> (later errors of this system are not logged)",
+/// once per system for the pipeline's life, and the run goes on with the next system, so the
+/// one-frame removals at the end always run and no event outlives its run. The filters the system
+/// was iterating are unlocked and their queued changes applied as the exception leaves its loop.
 ///
 /// Each Run is timed per system (steady_clock) unless profiling is switched off.
 class Systems {
@@ -65,9 +73,10 @@ public:
         return *this;
     }
 
-    /// Throws std::logic_error if called twice or after Destroy. Exceptions of the phases propagate.
+    /// Throws std::logic_error if called twice or after Destroy, and as described above.
     void Init();
-    /// Throws std::logic_error before Init and after Destroy. Exceptions of systems propagate.
+    /// Throws std::logic_error before Init, after a failed Init and after Destroy. Exceptions of
+    /// systems are logged, never thrown.
     void Run();
     /// Runs the Destroy and PostDestroy phases once (nothing if Init never ran); later calls do nothing.
     void Destroy();
@@ -89,9 +98,14 @@ public:
     void ResetTimings() noexcept;
 
 private:
-    enum class Stage { Building, Running, Destroyed };
+    // Unbound: binding threw, no phase ran. Initialising: the phases run, or one of them threw.
+    enum class Stage { Building, Unbound, Initialising, Running, Destroyed };
 
     void Append(std::unique_ptr<ISystem> system, std::string name);
+    void RunPhase(std::string_view phase, void (ISystem::*call)());
+    [[noreturn]] void ThrowNotRunning() const;
+    void RunSystem(size_t index);
+    void Report(size_t index, std::string_view what);
     void Offer(uint32_t type, void* object);
     void RequireBuilding(std::string_view call) const;
 
@@ -99,6 +113,7 @@ private:
     std::vector<std::unique_ptr<ISystem>> _systems;
     std::vector<SystemTiming> _timings;
     std::vector<Injector::Offer> _offers;
+    std::vector<bool> _reported; // by system: its Run error is already in the log
     Stage _stage = Stage::Building;
     bool _profiling = true;
     Observer _observer;

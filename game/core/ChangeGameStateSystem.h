@@ -5,10 +5,11 @@
 #include "game/core/components/ChangeGameStateEvent.h"
 
 /// The only writer of the game state: applies every request in filter order (the last one wins)
-/// and destroys the request's entity. A state outside the enumeration ends the run with an
-/// out-of-range error.
+/// and destroys the request's entity. A state outside the enumeration throws std::out_of_range
+/// (logged by the pipeline); the request stays, and so do the requests after it.
 class ChangeGameStateSystem : public Injects {
 public:
+    ChangeGameStateSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 
 private:

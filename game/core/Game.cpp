@@ -69,16 +69,21 @@ void Game::Start() {
     Service<SceneData>::Set(scene);
     Service<RuntimeData>::Set(_runtime);
 
-    AddGameSystems(*_systems);
-    DeclareOneFrameEvents(*_systems);
+    AddGamePipeline(*_systems);
     _systems->Inject(*_runtime).Inject(*data).Inject(*scene);
     if (ui) {
         _systems->Inject(*ui);
     }
-    _systems->Init();
-
     _fixedSystems->Add<PlayerTriggerSystem>();
-    _fixedSystems->Init();
+    try {
+        _systems->Init();
+        _fixedSystems->Init();
+    } catch (const std::exception& e) {
+        // A half-initialised pipeline would run its systems on nulls; without pipelines the level
+        // stands still, and Update and FixedUpdate do nothing.
+        engine::Log::Write("Game on '" + GetObject().Path() + "': " + e.what() + "; the level does not run");
+        DestroyPipelines();
+    }
 }
 
 void Game::Update() {
@@ -95,6 +100,11 @@ void Game::FixedUpdate() {
 
 void Game::OnDestroy() {
     // Both pipelines end before the world they run on goes.
+    DestroyPipelines();
+    _world.reset();
+}
+
+void Game::DestroyPipelines() {
     if (_systems) {
         _systems->Destroy();
     }
@@ -103,5 +113,4 @@ void Game::OnDestroy() {
     }
     _systems.reset();
     _fixedSystems.reset();
-    _world.reset();
 }

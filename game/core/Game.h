@@ -18,6 +18,8 @@ struct RuntimeData;
 /// and hands the shared data to every system. The world itself is made and registered when Game
 /// wakes, which is before any other behaviour of its scene wakes, so coins placed in the scene
 /// and those a pool makes at scene start find it. Its start also runs before every other one.
+/// When a pipeline's Init fails, Start logs "Game on '<path>': <error>; the level does not run" and
+/// drops both pipelines.
 class Game : public engine::scene::Component {
 public:
     engine::scene::Ref<StaticData> _static;
@@ -39,6 +41,8 @@ public:
     static void Reflect(engine::scene::TypeBuilder<Game>& type);
 
 private:
+    void DestroyPipelines();
+
     std::shared_ptr<engine::ecs::World> _world;
     std::unique_ptr<engine::ecs::Systems> _systems;
     std::unique_ptr<engine::ecs::Systems> _fixedSystems;

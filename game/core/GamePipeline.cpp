@@ -86,6 +86,8 @@
 #include "game/ui/UIToggleSystem.h"
 #include "game/ui/UIUpdateUpgradeButtonsSystem.h"
 
+namespace {
+
 void AddGameSystems(engine::ecs::Systems& systems) {
     systems.Add<InitializeSystem>();             // 1
     systems.Add<StartGameSystem>();              // 2
@@ -174,4 +176,11 @@ void DeclareOneFrameEvents(engine::ecs::Systems& systems) {
     systems.OneFrame<UpdateEvent>();
     systems.OneFrame<SecretEvent>();
     systems.OneFrame<UpdateUpgradeButtonsEvent>();
+}
+
+} // namespace
+
+void AddGamePipeline(engine::ecs::Systems& systems) {
+    AddGameSystems(systems);
+    DeclareOneFrameEvents(systems);
 }

@@ -6,5 +6,6 @@
 /// (Init phase only; it runs before every other Init).
 class InitializeSystem : public Injects {
 public:
+    InitializeSystem() : Injects({.Static = true, .Runtime = true}) {}
     void Init() override;
 };

@@ -16,9 +16,6 @@ using engine::physics::Physics;
 using engine::physics::Rigidbody;
 
 void FindTargetsSystem::Run() {
-    if (!Static) {
-        return;
-    }
     for (engine::ecs::Entity e : _filter) {
         const PlayerComponent& player = _filter.Get<PlayerComponent>(e);
         const GravityPoint* point = player.GravityPoint.Get();

@@ -9,6 +9,7 @@
 /// Selects loose objects around the gravity point, in the player's line of sight, up to the mass limit.
 class FindTargetsSystem : public Injects {
 public:
+    FindTargetsSystem() : Injects({.Static = true}) {}
     void Run() override;
 
 private:

@@ -8,9 +8,6 @@
 #include "game/gravitygun/GunUpgrades.h"
 
 void GravityMassSystem::Run() {
-    if (!Static) {
-        return;
-    }
     for (engine::ecs::Entity e : _filter) {
         PlayerComponent& player = _filter.Get<PlayerComponent>(e);
         const float limit = GunUpgrades::MassLimit(*Static);

@@ -7,6 +7,7 @@
 /// Sums the held mass, caps it at the limit and raises OverloadFlag there.
 class GravityMassSystem : public Injects {
 public:
+    GravityMassSystem() : Injects({.Static = true}) {}
     void Run() override;
 
 private:

@@ -12,9 +12,6 @@
 using engine::physics::SpringJoint;
 
 void MagnetSystem::Run() {
-    if (!Static) {
-        return;
-    }
     for (engine::ecs::Entity e : _filter) {
         SelectedTargetComponent& selection = _filter.Get<SelectedTargetComponent>(e);
         GravityPoint* point = _filter.Get<PlayerComponent>(e).GravityPoint.Get();

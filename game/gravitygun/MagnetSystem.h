@@ -8,6 +8,7 @@
 /// Hangs each newly selected object on a spring at the gravity point.
 class MagnetSystem : public Injects {
 public:
+    MagnetSystem() : Injects({.Static = true}) {}
     void Run() override;
 
 private:

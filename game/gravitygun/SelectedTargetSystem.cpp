@@ -3,7 +3,7 @@
 #include "game/core/RuntimeData.h"
 
 void SelectedTargetSystem::Run() {
-    if (!Runtime || Runtime->GameState != GameState::Play) {
+    if (Runtime->GameState != GameState::Play) {
         return;
     }
     // Only the player holds a selection and the player always moves, so nothing matches here;

@@ -8,6 +8,7 @@
 /// While playing, handles selections of entities that cannot move; the player always can, so it finds none.
 class SelectedTargetSystem : public Injects {
 public:
+    SelectedTargetSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 
 private:

@@ -32,9 +32,6 @@ void Release(Rigidbody& body, SpringJoint& joint, std::optional<glm::vec3> veloc
 } // namespace
 
 void ShootSystem::Run() {
-    if (!Runtime || !Static) {
-        return;
-    }
     if (Runtime->GameState == GameState::Play) {
         for (engine::ecs::Entity e : _fireFilter) {
             for (const SelectedTarget& target : _fireFilter.Get<SelectedTargetComponent>(e).SelectedTargets) {

@@ -8,6 +8,7 @@
 /// Fires the held objects along the gun's axis when the finger lifts; drops them on a win or a loss.
 class ShootSystem : public Injects {
 public:
+    ShootSystem() : Injects({.Static = true, .Runtime = true}) {}
     void Run() override;
 
 private:

@@ -10,9 +10,6 @@
 #include <glm/common.hpp>
 
 void UIMassMaxSliderSystem::Run() {
-    if (!Static) {
-        return;
-    }
     const GameScreen* screen = UI ? UI->GameScreen.Get() : nullptr;
     engine::ui::Image* bar = screen ? screen->MassSlider.Get() : nullptr;
     if (!bar) {

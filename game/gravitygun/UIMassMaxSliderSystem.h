@@ -7,6 +7,7 @@
 /// Eases the mass bar towards the held fraction of the mass limit.
 class UIMassMaxSliderSystem : public Injects {
 public:
+    UIMassMaxSliderSystem() : Injects({.Static = true}) {}
     void Run() override;
 
 private:

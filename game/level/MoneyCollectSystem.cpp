@@ -29,7 +29,7 @@ void MoneyCollectSystem::Run() {
 void MoneyCollectSystem::SlideCoins() {
     // Nothing in the loop moves the player or its gravity point: they are looked up once, and the
     // checks stay inside so that a run without coins leaves _speed as it was.
-    const Player* player = Runtime ? Runtime->Player.Get() : nullptr;
+    const Player* player = Runtime->Player.Get();
     const GravityPoint* gravityPoint = player ? player->GravityPoint.Get() : nullptr;
     std::optional<glm::vec3> target;
     for (engine::ecs::Entity e : _coinFilter) {

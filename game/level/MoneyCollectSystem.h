@@ -8,6 +8,7 @@
 /// Adds collected money to the saved total; slides the coins to the player while the gun pulls.
 class MoneyCollectSystem : public Injects {
 public:
+    MoneyCollectSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 
     /// The slide step in world units per frame, shared by every coin: it grows with every coin

@@ -11,6 +11,7 @@
 /// Drives the characters' animators: running, alert and walking, the melee attack, the player's death.
 class AnimatorSystem : public Injects {
 public:
+    AnimatorSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 
 private:

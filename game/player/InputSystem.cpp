@@ -11,7 +11,7 @@
 #include "game/ui/PlayHaptic.h"
 
 void InputSystem::Run() {
-    if (!Runtime || Runtime->GameState != GameState::Play) {
+    if (Runtime->GameState != GameState::Play) {
         return;
     }
     using engine::input::Input;

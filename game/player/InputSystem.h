@@ -9,6 +9,7 @@
 /// While playing: a FindTargetsEvent on the player each frame the pointer is held, a ShootEvent on release.
 class InputSystem : public Injects {
 public:
+    InputSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 
 private:

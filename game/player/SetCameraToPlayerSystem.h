@@ -8,6 +8,7 @@
 /// PreInit: places the camera at the player's start before any entity exists.
 class SetCameraToPlayerSystem : public Injects {
 public:
+    SetCameraToPlayerSystem() : Injects({.Static = true, .Runtime = true}) {}
     void PreInit() override;
     void Run() override;
 

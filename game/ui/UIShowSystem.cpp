@@ -28,7 +28,7 @@ void SetJoystickActive(GameScreen* screen, bool active) {
 } // namespace
 
 void UIShowSystem::Run() {
-    if (!UI || !Runtime) {
+    if (!UI) {
         return;
     }
     MenuScreen* menu = UI->MenuScreen.Get();

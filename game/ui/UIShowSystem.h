@@ -6,5 +6,6 @@
 /// nothing, so a screen's appearance logic runs once per state change).
 class UIShowSystem : public Injects {
 public:
+    UIShowSystem() : Injects({.Runtime = true}) {}
     void Run() override;
 };

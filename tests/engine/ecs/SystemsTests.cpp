@@ -1,8 +1,10 @@
+#include "engine/core/Log.h"
 #include "engine/ecs/Filter.h"
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
 #include "tests/engine/ecs/TestComponents.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +24,8 @@ using engine::ecs::ISystem;
 using engine::ecs::Systems;
 using engine::ecs::World;
 using namespace ecs_test;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 using Log = std::vector<std::string>;
 
@@ -103,10 +107,10 @@ class Receiver : public ISystem {
 public:
     void Inject(const Injector& injector) override {
         TheWorld = &injector.GetWorld();
-        injector.Fill(Base);
-        injector.Fill(Child);
-        injector.Fill(ConstBase);
-        injector.Fill(Missing);
+        injector.Fill(Base, "Base");
+        injector.Fill(Child, "Child");
+        injector.Fill(ConstBase, "ConstBase");
+        injector.FillOptional(Missing);
     }
 
     World* TheWorld = nullptr;
@@ -129,7 +133,66 @@ TEST(EcsSystems, InjectionFillsFieldsByExactType) {
     EXPECT_EQ(receiver.Base, &replacement) << "a later offer of the same type replaces the earlier one";
     EXPECT_EQ(receiver.Child, &child) << "a derived object does not fill a base field, nor the reverse";
     EXPECT_EQ(receiver.ConstBase, &replacement);
-    EXPECT_EQ(receiver.Missing, reinterpret_cast<NeverOffered*>(0x1)) << "untouched when nothing fits";
+    EXPECT_EQ(receiver.Missing, reinterpret_cast<NeverOffered*>(0x1))
+        << "optional: untouched when nothing fits";
+}
+
+struct SharedData {};
+
+// Needs a SharedData, and logs its phases after it was injected.
+class Needy : public PhaseLogger {
+public:
+    using PhaseLogger::PhaseLogger;
+    void Inject(const Injector& injector) override {
+        injector.Fill(Data, "Data");
+        PhaseLogger::Inject(injector);
+    }
+    SharedData* Data = nullptr;
+};
+
+// Throws from its Init phase.
+class BadInit : public ISystem {
+public:
+    void Init() override { throw std::runtime_error("no level loaded"); }
+};
+
+// What a failed Init leaves: no run, and Destroy only for systems that were initialised.
+TEST(EcsSystems, InitFailsNamingTheSystemAndTheFieldOfAMissingInjection) {
+    World world;
+    Log log;
+    Systems systems(world);
+    systems.Add<PhaseLogger>("A", log);
+    systems.Add<Needy>("B", log);
+    EXPECT_THAT([&] { systems.Init(); },
+                ThrowsMessage<std::logic_error>(
+                    StrEq("Needy: injected field 'Data' (SharedData) was not offered to the pipeline")));
+    EXPECT_THROW(systems.Run(), std::logic_error);
+    EXPECT_THROW(systems.Init(), std::logic_error);
+    systems.Destroy();
+    EXPECT_EQ(log, Log{"Inject A bound"}) << "no phase ran, so no Destroy phase either";
+
+    SharedData data;
+    Log offeredLog;
+    Systems offered(world);
+    Needy& needy = offered.Add<Needy>("B", offeredLog);
+    offered.Inject(data).Init();
+    EXPECT_EQ(needy.Data, &data);
+    offered.Destroy();
+}
+
+TEST(EcsSystems, InitPhaseErrorNamesTheSystemAndStillLetsDestroyReachEverySystem) {
+    World world;
+    Log log;
+    Systems systems(world);
+    systems.Add<PhaseLogger>("A", log);
+    systems.Add<BadInit>();
+    systems.Add<PhaseLogger>("C", log);
+    EXPECT_THAT([&] { systems.Init(); },
+                ThrowsMessage<std::runtime_error>(StrEq("BadInit.Init: no level loaded")));
+    EXPECT_THROW(systems.Run(), std::logic_error) << "a half-initialised pipeline does not run";
+    log.clear();
+    systems.Destroy();
+    EXPECT_EQ(log, (Log{"Destroy C", "Destroy A", "PostDestroy C", "PostDestroy A"}));
 }
 
 // Counts its runs.
@@ -138,54 +201,6 @@ public:
     void Run() override { ++Runs; }
     int Runs = 0;
 };
-
-class FaultyMover : public ISystem {
-public:
-    void Run() override {
-        ++Runs;
-        for (Entity e : Movers) {
-            // A change that must be queued, then the fault.
-            World& world = Movers.GetWorld();
-            const Entity late = world.NewEntity();
-            world.Get<Position>(late);
-            world.Get<Velocity>(late);
-            world.Get<DeadFlag>(e);
-            if (Throw) {
-                throw std::runtime_error("fault in system 2");
-            }
-        }
-    }
-
-    Filter<Inc<Position, Velocity>, Exc<DeadFlag>> Movers{this};
-    bool Throw = true;
-    int Runs = 0;
-};
-
-TEST(EcsSystems, ExceptionEndsTheRunWithFiltersUnlockedAndTheNextRunStartsAtTheFirstSystem) {
-    World world;
-    Systems systems(world);
-    Counter& first = systems.Add<Counter>();
-    FaultyMover& faulty = systems.Add<FaultyMover>();
-    Counter& third = systems.Add<Counter>();
-    systems.Init();
-    const Entity mover = world.NewEntity();
-    world.Get<Position>(mover);
-    world.Get<Velocity>(mover);
-
-    EXPECT_THROW(systems.Run(), std::runtime_error);
-    EXPECT_EQ(first.Runs, 1);
-    EXPECT_EQ(faulty.Runs, 1);
-    EXPECT_EQ(third.Runs, 0) << "the run ended at the faulty system";
-    EXPECT_FALSE(faulty.Movers.Shared().IsLocked());
-    EXPECT_FALSE(faulty.Movers.Contains(mover)) << "queued leave applied";
-    EXPECT_EQ(faulty.Movers.size(), 1u) << "queued join applied";
-
-    faulty.Throw = false;
-    systems.Run();
-    EXPECT_EQ(first.Runs, 2) << "the next run starts at system 1";
-    EXPECT_EQ(faulty.Runs, 2);
-    EXPECT_EQ(third.Runs, 1);
-}
 
 // Records the order in which one-frame components are destroyed.
 struct Recorded {
@@ -266,6 +281,62 @@ TEST(EcsSystems, EventsAreSeenBySystemsAfterTheirCreatorUntilTheEndOfTheRun) {
     EXPECT_EQ(after.Seen, (std::vector<int>{1, 2}));
     EXPECT_EQ(afterRemoval.Seen, (std::vector<int>{0, 0}));
     EXPECT_EQ(world.EntityCount(), 0u);
+}
+
+class FaultyMover : public ISystem {
+public:
+    void Run() override {
+        ++Runs;
+        for (Entity e : Movers) {
+            // A change that must be queued, then the fault.
+            World& world = Movers.GetWorld();
+            const Entity late = world.NewEntity();
+            world.Get<Position>(late);
+            world.Get<Velocity>(late);
+            world.Get<DeadFlag>(e);
+            throw std::runtime_error("mover " + std::to_string(e.Index) + " has no body");
+        }
+    }
+
+    Filter<Inc<Position, Velocity>, Exc<DeadFlag>> Movers{this};
+    int Runs = 0;
+};
+
+// Throws something that is no std::exception.
+class OddThrower : public ISystem {
+public:
+    void Run() override { throw 42; }
+};
+
+TEST(EcsSystems, SystemErrorIsLoggedOnceAndTheRestOfTheRunStillRunsWithItsOneFrameRemovals) {
+    World world;
+    Systems systems(world);
+    systems.Add<Raiser>();
+    FaultyMover& faulty = systems.Add<FaultyMover>();
+    systems.Add<OddThrower>();
+    Observer& after = systems.Add<Observer>();
+    systems.OneFrame<LoseEvent>();
+    systems.Init();
+    const Entity mover = world.NewEntity();
+    world.Get<Position>(mover);
+    world.Get<Velocity>(mover);
+    const engine::LogCapture captured;
+
+    // Each run the faulty system kills the mover it visits and adds the next one, then throws.
+    for (int frame = 0; frame < 3; ++frame) {
+        systems.Run();
+        EXPECT_EQ(world.CountOf("LoseEvent"), 0u) << "the removal ran in frame " << frame;
+        EXPECT_FALSE(faulty.Movers.Shared().IsLocked());
+        EXPECT_EQ(faulty.Movers.size(), 1u) << "the leave and the join queued before the throw are applied";
+    }
+    EXPECT_FALSE(faulty.Movers.Contains(mover));
+    EXPECT_EQ(faulty.Runs, 3);
+    EXPECT_EQ(after.Seen, (std::vector<int>{1, 1, 1})) << "systems after the faulty ones ran every frame";
+    EXPECT_EQ(
+        captured.Lines(),
+        (Log{
+            "FaultyMover.Run: mover 0 has no body (later errors of this system are not logged)",
+            "OddThrower.Run: an exception of an unknown type (later errors of this system are not logged)"}));
 }
 
 TEST(EcsSystems, ObserverIsCalledAfterEachSystemWithItsIndex) {

@@ -88,23 +88,22 @@ TEST_F(GameBootstrapTest, ExactlyOneAudioPlayerLivesAcrossLevels) {
     EXPECT_EQ(Service<RuntimeData>::Get()->AudioPlayer.Get(), scenes.FindObjectOfType<AudioPlayer>());
 }
 
-TEST_F(GameBootstrapTest, AFaultInASystemEndsThatRunAndTheNextRunStartsAgain) {
+TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRuns) {
     engine::ecs::World& world = *TheGame().GetWorld();
     world.Get<WinEvent>(world.NewEntity());
-    const engine::ecs::Entity bad = world.NewEntity();
-    world.Get<ChangeGameStateEvent>(bad).State = static_cast<GameState>(7);
+    // Stays in the world, so ChangeGameStateSystem (50) throws in every run.
+    world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
     engine::LogCapture log;
 
-    engine.Tick(1.0f / 60);
+    for (int frame = 0; frame < 3; ++frame) {
+        engine.Tick(1.0f / 60);
+    }
 
-    EXPECT_TRUE(log.Contains("Game.Update on 'Game': ChangeGameStateEvent.State is 7, not a game state"));
-    EXPECT_EQ(Progress::CurrentLevel(), 0) << "WinSystem comes after the fault and did not run";
-    EXPECT_EQ(world.CountOf("WinEvent"), 1u) << "the removals at the end did not run either";
-
-    world.Destroy(bad);
-    engine.Tick(1.0f / 60);
-    EXPECT_EQ(Progress::CurrentLevel(), 1) << "the next run goes through";
-    EXPECT_EQ(world.CountOf("WinEvent"), 0u);
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>{"ChangeGameStateSystem.Run: ChangeGameStateEvent.State is 7, "
+                                       "not a game state (later errors of this system are not logged)"});
+    EXPECT_EQ(Progress::CurrentLevel(), 1) << "WinSystem (52) comes after the fault and ran";
+    EXPECT_EQ(world.CountOf("WinEvent"), 0u) << "the removals at the end ran";
 }
 
 } // namespace

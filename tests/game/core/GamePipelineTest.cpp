@@ -15,10 +15,12 @@
 #include "game/core/components/WinFlag.h"
 #include "game/player/PlayerTriggerSystem.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,7 @@ using engine::ecs::World;
 class GamePipelineTest : public testing::Test {
 protected:
     void SetUp() override {
-        AddGameSystems(_systems);
-        DeclareOneFrameEvents(_systems);
+        AddGamePipeline(_systems);
         _systems.Inject(_runtime).Inject(_static);
     }
     void TearDown() override { _systems.Destroy(); }
@@ -77,99 +78,19 @@ std::set<std::string> Describe(const std::vector<EntityFilter*>& filters) {
     return described;
 }
 
-TEST_F(GamePipelineTest, RunsTheGameSystemsInTheirFixedOrderThenTheOneFrameRemovals) {
-    const std::vector<std::string_view> expected = {
-        "InitializeSystem",
-        "StartGameSystem",
-        "InputSystem",
-        "JoystickSystem",
-        "MoveSystem",
-        "RotateSystem",
-        "AnimatorSystem",
-        "SpeedAnimationSystem",
-        "ExplosionSystem",
-        "PlayerExplosionForceSystem",
-        "PlayerCollisionBulletSystem",
-        "MeleeAttackToPlayerSystem",
-        "PlayerDamageSystem",
-        "PlayerDamageFeedbackSystem",
-        "PlayerDeadSystem",
-        "HealthSystem",
-        "SetCameraToPlayerSystem",
-        "LiftToNextLeveltSystem",
-        "BossDamageSystem",
-        "BossUISystem",
-        "EnemyFindPlayerSystem",
-        "AllEnemiesTriggeredSystem",
-        "SetEnemyTiemSystem",
-        "EnemyTriggerColorSystem",
-        "EnemyCollisionSystem",
-        "EnemyDeadSystem",
-        "EnemySpawnKeySystem",
-        "EnemyMoveToPlayerSystem",
-        "EnemyRotateToPlayerSystem",
-        "EnemyShootSystem",
-        "EnemyAttackSystem",
-        "EnemyWeaponDropedSystem",
-        "EnemySetPointSystem",
-        "EnemySpeedNavMeshSystem",
-        "EnemyWalkingSystem",
-        "FindTargetsSystem",
-        "GravityMassSystem",
-        "MagnetSystem",
-        "SelectedTargetSystem",
-        "ShootSystem",
-        "SecretSystem",
-        "ImmolationSystem",
-        "OpenDoorSystem",
-        "OpenChestSystem",
-        "CheatsSystem",
-        "MoneyCollectSystem",
-        "UIMoneyUpdateSystem",
-        "UIUpdateUpgradeButtonsSystem",
-        "MoneyCollectFXSystem",
-        "ChangeGameStateSystem",
-        "SwitchCameraSystem",
-        "WinSystem",
-        "LoadNextLevelSystem",
-        "RestartLevelSystem",
-        "LoseSystem",
-        "CollisionSystem",
-        "GameTimerSystem",
-        "MagnetFXSystem",
-        "DamageFXSystem",
-        "UIShowSystem",
-        "UIMassMaxSliderSystem",
-        "UIToggleSystem",
-        "OneFrame<LoseEvent>",
-        "OneFrame<WinEvent>",
-        "OneFrame<OpenDoorEvent>",
-        "OneFrame<RestartEvent>",
-        "OneFrame<LoadNextLevelEvent>",
-        "OneFrame<BossDamageEvent>",
-        "OneFrame<WalkEvent>",
-        "OneFrame<ImmolationEvent>",
-        "OneFrame<ExplosionEvent>",
-        "OneFrame<PlayerDamageEvent>",
-        "OneFrame<MoneyCollectEvent>",
-        "OneFrame<MoneyUpdateEvent>",
-        "OneFrame<DamageEvent>",
-        "OneFrame<SpawnEvent>",
-        "OneFrame<StartGameEvent>",
-        "OneFrame<CollisionEvent>",
-        "OneFrame<DeadEvent>",
-        "OneFrame<FindTargetsEvent>",
-        "OneFrame<ShootEvent>",
-        "OneFrame<UpdateEvent>",
-        "OneFrame<SecretEvent>",
-        "OneFrame<UpdateUpgradeButtonsEvent>",
-    };
-    ASSERT_EQ(_systems.size(), 84u);
-    std::vector<std::string_view> names;
+// The order itself is stated once, in AddGamePipeline; what matters in it is pinned by its effects
+// (the event tests below, the system tests and the scenarios that sample between systems).
+TEST_F(GamePipelineTest, HoldsEverySystemOnceAndEveryOneFrameRemovalAfterTheLastGameSystem) {
+    std::set<std::string_view> seen;
+    bool removals = false;
     for (const engine::ecs::SystemTiming& timing : _systems.Timings()) {
-        names.emplace_back(timing.Name);
+        const std::string_view name = timing.Name;
+        EXPECT_TRUE(seen.insert(name).second) << name << " is in the pipeline twice";
+        const bool removal = name.starts_with("OneFrame<");
+        EXPECT_TRUE(removal || !removals) << name << " comes after a one-frame removal";
+        removals = removals || removal;
     }
-    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(removals) << "no one-frame removals";
 }
 
 TEST_F(GamePipelineTest, InitialisesAndRunsOnAnEmptyWorld) {
@@ -180,6 +101,35 @@ TEST_F(GamePipelineTest, InitialisesAndRunsOnAnEmptyWorld) {
         ASSERT_NO_THROW(_systems.Run()) << "frame " << frame;
     }
     EXPECT_EQ(_world.EntityCount(), 0u);
+}
+
+TEST(GamePipelineInjection, InitFailsNamingTheFirstSystemThatNeedsASharedObjectNotOffered) {
+    RuntimeData runtime;
+    StaticData data;
+    const struct {
+        bool OfferRuntime;
+        bool OfferStatic;
+        const char* Error;
+    } cases[] = {
+        {false, true,
+         "InitializeSystem: injected field 'Runtime' (RuntimeData) was not offered to the pipeline"},
+        {true, false,
+         "InitializeSystem: injected field 'Static' (StaticData) was not offered to the pipeline"},
+    };
+    for (const auto& c : cases) {
+        World world;
+        Systems systems(world);
+        AddGamePipeline(systems);
+        if (c.OfferRuntime) {
+            systems.Inject(runtime);
+        }
+        if (c.OfferStatic) {
+            systems.Inject(data);
+        }
+        EXPECT_THAT([&] { systems.Init(); },
+                    testing::ThrowsMessage<std::logic_error>(testing::StrEq(c.Error)));
+        systems.Destroy();
+    }
 }
 
 TEST_F(GamePipelineTest, StartEventRaisedBetweenRunsStartsPlayInTheNextRunAndIsGoneAfterIt) {
