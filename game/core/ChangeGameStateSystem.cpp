@@ -10,6 +10,8 @@ void ChangeGameStateSystem::Run() {
         const GameState state = _filter.Get<ChangeGameStateEvent>(e).State;
         const auto value = static_cast<int32_t>(state);
         if (value < static_cast<int32_t>(GameState::BeforePlay) || value > static_cast<int32_t>(GameState::Lose)) {
+            // Gone before the throw, so one bad request cannot block the requests after it.
+            World->Destroy(e);
             throw std::out_of_range("ChangeGameStateEvent.State is " + std::to_string(value) + ", not a game state");
         }
         Runtime->GameState = state;

@@ -91,11 +91,11 @@ TEST_F(GameBootstrapTest, ExactlyOneAudioPlayerLivesAcrossLevels) {
 TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRuns) {
     engine::ecs::World& world = *TheGame().GetWorld();
     world.Get<WinEvent>(world.NewEntity());
-    // Stays in the world, so ChangeGameStateSystem (50) throws in every run.
-    world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
     engine::LogCapture log;
 
+    // A bad request in every run makes ChangeGameStateSystem (50) throw in every run.
     for (int frame = 0; frame < 3; ++frame) {
+        world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
         engine.Tick(1.0f / 60);
     }
 
@@ -104,6 +104,20 @@ TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRu
                                        "not a game state (later errors of this system are not logged)"});
     EXPECT_EQ(Progress::CurrentLevel(), 1) << "WinSystem (52) comes after the fault and ran";
     EXPECT_EQ(world.CountOf("WinEvent"), 0u) << "the removals at the end ran";
+    EXPECT_EQ(world.CountOf("ChangeGameStateEvent"), 0u) << "a bad request does not stay behind";
+}
+
+TEST_F(GameBootstrapTest, ABadStateRequestDoesNotBlockTheRequestsAfterIt) {
+    engine::ecs::World& world = *TheGame().GetWorld();
+    engine::LogCapture log;
+    world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
+    world.Get<ChangeGameStateEvent>(world.NewEntity()).State = GameState::Lose;
+
+    engine.Tick(1.0f / 60);
+    engine.Tick(1.0f / 60);
+
+    EXPECT_EQ(Service<RuntimeData>::Get()->GameState, GameState::Lose);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 } // namespace
