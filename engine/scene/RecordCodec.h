@@ -43,7 +43,7 @@ struct FieldCodec<T> {
             std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
                        T::RecordFields());
             if (!found) {
-                throw FieldError("'" + key + "' is no field here (" + Keys() + ")");
+                throw FieldError(Quoted(key) + " is no field here (" + Keys() + ")");
             }
         }
         out = std::move(value);

@@ -1,7 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 
@@ -199,7 +201,7 @@ std::vector<Object*> SceneManager::RootObjects() const {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (std::find(_buildScenes.begin(), _buildScenes.end(), name) == _buildScenes.end()) {
-        Log::Write("Scene '" + std::string(name) + "' is not in the build list");
+        Log::Write("Scene " + Quoted(name) + " is not in the build list");
         return false;
     }
     _pendingLoad = (_assets.Root() / "scenes" / (std::string(name) + ".json")).string();
@@ -273,7 +275,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
     nlohmann::json document;
     std::string display = file;
     try {
-        document = SceneLoader::ReadFile(file);
+        document = JsonFile::Read(file);
     } catch (const LoadError& e) {
         Log::Write(e.what());
         _loadFailure = e.what();
