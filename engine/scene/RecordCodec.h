@@ -27,7 +27,8 @@ struct RecordField {
 ///   };
 ///
 /// Each field takes the JSON of its own type; a key left out keeps the struct's default and a key
-/// that is no field is an error.
+/// that is no field is an error. A record that limits its values has `void Validate() const`,
+/// called once its fields are read; it throws FieldError to reject the record, as an asset's does.
 template <class T>
 concept Record = requires { T::RecordFields(); };
 
@@ -45,6 +46,9 @@ struct FieldCodec<T> {
             if (!found) {
                 throw FieldError(Quoted(key) + " is no field here (" + Keys() + ")");
             }
+        }
+        if constexpr (requires { value.Validate(); }) {
+            value.Validate();
         }
         out = std::move(value);
     }

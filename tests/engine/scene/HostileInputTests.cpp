@@ -1,6 +1,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/Reflect.h"
+#include "game/level/Pool.h"
 #include "tests/fixtures/scene/SceneTestContext.h"
 
 #include <gmock/gmock.h>
@@ -200,6 +201,20 @@ std::vector<HostileInput> HostileInputs() {
          Scene,
          "/objects/0/" + std::string(60, 'X') + "…",
          "unknown object property '" + std::string(60, 'X') + "…'"},
+        {"PoolTooLarge",
+         {},
+         Reader::Scene,
+         R"({"objects": [{"components": [{"type": "ObjectPoolController", "pools": [{"tag": "coin", "size": 2147483647}]}]}]})",
+         Scene,
+         "/objects/0/components/0/pools",
+         "element 0: size: a pool holds 0 to " + std::to_string(Pool::MaxSize) + " objects, got 2147483647"},
+        {"PoolOfNegativeSize",
+         {},
+         Reader::Scene,
+         R"({"objects": [{"components": [{"type": "ObjectPoolController", "pools": [{}, {"tag": "coin", "size": -1}]}]}]})",
+         Scene,
+         "/objects/0/components/0/pools",
+         "element 1: size: a pool holds 0 to " + std::to_string(Pool::MaxSize) + " objects, got -1"},
     };
 }
 
