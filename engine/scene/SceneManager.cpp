@@ -144,7 +144,15 @@ void SceneManager::Destroy(Object& object) {
     }
     DestroyRecursive(object);
     object.GetTransform().SetParent(nullptr, false);
-    std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+    _liveStale = true;
+}
+
+const std::vector<Object*>& SceneManager::Live() const {
+    if (_liveStale) {
+        std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+        _liveStale = false;
+    }
+    return _live;
 }
 
 void SceneManager::KeepAlive(Object& object) {
@@ -175,7 +183,7 @@ Object* SceneManager::Instantiate(const Template& prefab, Object* parent) {
 Object* SceneManager::FindObject(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (object->GetTransform().GetParent() || object->Name != head) {
             continue;
         }
@@ -191,7 +199,7 @@ Object* SceneManager::FindObject(std::string_view path) const {
 
 std::vector<Object*> SceneManager::RootObjects() const {
     std::vector<Object*> roots;
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (!object->GetTransform().GetParent()) {
             roots.push_back(object);
         }
@@ -371,6 +379,7 @@ void SceneManager::EndOfFrame() {
         // the frees below.
         LoadSceneFile(file);
     }
+    Live(); // the live list lets go of the dead before they are freed
     std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
     for (auto& object : _objects) {
         auto& components = object->_components;
