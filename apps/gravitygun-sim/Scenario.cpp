@@ -1,7 +1,7 @@
 #include "apps/gravitygun-sim/Scenario.h"
 
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
-#include "engine/scene/SceneLoader.h"
 
 #include <filesystem>
 
@@ -36,7 +36,7 @@ void ReadFrames(Scenario::Entry& entry, const nlohmann::json& json, const std::s
 } // namespace
 
 Scenario Scenario::Load(const std::string& file) {
-    const nlohmann::json doc = engine::scene::SceneLoader::ReadFile(file);
+    const nlohmann::json doc = engine::scene::JsonFile::Read(file);
     if (!doc.is_object()) {
         throw LoadError(file, "", "a scenario is a JSON object");
     }
@@ -57,7 +57,7 @@ Scenario Scenario::Load(const std::string& file) {
         s.FrameTime = doc.value("frameTime", 1.0f / 60.0f);
         s.Seed = doc.value("seed", 1u);
     } catch (const nlohmann::json::exception& e) {
-        throw LoadError(file, "", std::string("a setting has the wrong type: ") + e.what());
+        throw LoadError(file, "", "a setting has the wrong type: " + engine::scene::JsonFile::Describe(e));
     }
     if (s.Frames < 1 || !(s.FrameTime > 0.0f)) {
         throw LoadError(file, "/frames", "frames must be at least 1 and frameTime above 0");
@@ -68,7 +68,7 @@ Scenario Scenario::Load(const std::string& file) {
         }
         for (const auto& [key, value] : doc["prefs"].items()) {
             if (!value.is_number_integer() && !value.is_string()) {
-                throw LoadError(file, "/prefs/" + engine::scene::SceneLoader::EscapePointer(key),
+                throw LoadError(file, "/prefs/" + engine::scene::JsonFile::EscapePointer(key),
                                 "a preference is an integer or a string");
             }
         }

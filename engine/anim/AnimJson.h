@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/FieldError.h"
+#include "engine/scene/Quoted.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,7 @@ namespace engine::anim::json {
 using Json = nlohmann::json;
 
 inline std::string Quote(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return scene::Quoted(text);
 }
 
 /// Runs `read`, prefixing the place to any FieldError it throws.

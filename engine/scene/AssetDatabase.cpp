@@ -2,9 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/FieldError.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/ReadContext.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -18,7 +19,7 @@ class AssetReadContext : public ReadContext {
 public:
     explicit AssetReadContext(AssetDatabase& database) : _database(database) {}
     Handled& ResolveId(std::string_view id) override {
-        throw FieldError("'" + std::string(id) + "': a data asset can only reference other assets, by path");
+        throw FieldError(Quoted(id) + ": a data asset can only reference other assets, by path");
     }
     Handled& LoadAsset(std::string_view path) override { return _database.Load(path); }
 
@@ -30,7 +31,7 @@ private:
 std::string Normalise(std::string_view path) {
     const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
     if (path.empty() || normal.is_absolute() || normal.begin() == normal.end() || *normal.begin() == "..") {
-        throw FieldError("the asset path '" + std::string(path) + "' is not a path inside the assets folder");
+        throw FieldError("the asset path " + Quoted(path) + " is not a path inside the assets folder");
     }
     return normal.generic_string();
 }
@@ -40,7 +41,7 @@ std::string Normalise(std::string_view path) {
 AssetDatabase::AssetDatabase(std::filesystem::path root) : _root(std::move(root)) {}
 
 nlohmann::json AssetDatabase::ReadJson(std::string_view path) const {
-    return SceneLoader::ReadFile((_root / std::string(path)).string());
+    return JsonFile::Read((_root / std::string(path)).string());
 }
 
 Asset& AssetDatabase::Load(std::string_view requested) {
@@ -59,14 +60,14 @@ Asset& AssetDatabase::Load(std::string_view requested) {
         ~Done() { loading.erase(path); }
     } done{_loading, path};
 
-    const nlohmann::json document = ReadJson(path);
+    nlohmann::json document = ReadJson(path);
     if (!document.is_object()) {
         throw LoadError(file, "", "an asset file is a JSON object");
     }
     std::unique_ptr<Asset> asset;
     if (document.contains("object")) {
         auto prefab = std::make_unique<Template>();
-        prefab->_root = document["object"];
+        prefab->_root = std::move(document["object"]);
         if (!prefab->_root.is_object()) {
             throw LoadError(file, "/object", "a template holds one object");
         }
@@ -78,7 +79,7 @@ Asset& AssetDatabase::Load(std::string_view requested) {
         const std::string typeName = document["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
         if (!type || type->Kind != TypeKind::Asset || !type->Create) {
-            throw LoadError(file, "/type", "unknown asset type '" + typeName + "'");
+            throw LoadError(file, "/type", "unknown asset type " + Quoted(typeName));
         }
         asset.reset(static_cast<Asset*>(type->Create().release()));
         AssetReadContext context(*this);
@@ -86,23 +87,15 @@ Asset& AssetDatabase::Load(std::string_view requested) {
             if (key == "type") {
                 continue;
             }
-            const std::string at = "/" + SceneLoader::EscapePointer(key);
+            const std::string at = "/" + JsonFile::EscapePointer(key);
             const FieldInfo* field = type->FindField(key);
             if (!field) {
-                throw LoadError(file, at, "'" + typeName + "' has no field '" + key + "'");
+                throw LoadError(file, at, Quoted(typeName) + " has no field " + Quoted(key));
             }
-            try {
-                field->Read(*asset, value, context);
-            } catch (const FieldError& e) {
-                throw LoadError(file, at, e.what());
-            }
+            JsonFile::ReadAt(file, at, [&] { field->Read(*asset, value, context); });
         }
         asset->_type = type;
-        try {
-            asset->Validate();
-        } catch (const FieldError& e) {
-            throw LoadError(file, "", e.what());
-        }
+        JsonFile::ReadAt(file, "", [&] { asset->Validate(); });
     }
     asset->_path = path;
     Asset& stored = *asset;

@@ -5,6 +5,7 @@
 #include "engine/core/TypeName.h"
 #include "engine/scene/Handled.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/ReadContext.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -33,6 +34,17 @@ struct FieldCodec;
 namespace detail {
 inline const char* JsonKind(const nlohmann::json& v) { return v.type_name(); }
 
+/// A JSON number as T; a number T cannot hold is an error, not an infinity.
+template <class T>
+T Number(const nlohmann::json& v) {
+    const double value = v.get<double>();
+    if (value > std::numeric_limits<T>::max() || value < std::numeric_limits<T>::lowest()) {
+        throw FieldError("the number " + v.dump() + " is outside the range of a " +
+                         (std::is_same_v<T, float> ? "float" : "double"));
+    }
+    return static_cast<T>(value);
+}
+
 template <int N>
 void ReadFloats(float* out, const nlohmann::json& v) {
     if (!v.is_array() || v.size() != N) {
@@ -43,7 +55,11 @@ void ReadFloats(float* out, const nlohmann::json& v) {
         if (!v[i].is_number()) {
             throw FieldError("element " + std::to_string(i) + " is a " + v[i].type_name() + ", not a number");
         }
-        out[i] = v[i].get<float>();
+        try {
+            out[i] = Number<float>(v[i]);
+        } catch (const FieldError& e) {
+            throw FieldError("element " + std::to_string(i) + ": " + e.what());
+        }
     }
 }
 } // namespace detail
@@ -93,7 +109,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!v.is_number()) {
             throw FieldError(std::string("expected a number, got ") + v.type_name());
         }
-        out = v.get<T>();
+        out = detail::Number<T>(v);
     }
     static nlohmann::json Write(const T& value) { return value; }
 };
@@ -158,7 +174,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
                         return;
                     }
                 }
-                throw FieldError("'" + name + "' is not a value of this enumeration");
+                throw FieldError(Quoted(name) + " is not a value of this enumeration");
             }
         }
         throw FieldError(std::string("expected an enumeration value, got ") + v.type_name());
@@ -248,10 +264,10 @@ T* FieldCodec<Ref<T>>::Cast(Handled& target, const std::string& name) {
             if (T* component = object->GetComponent<T>()) {
                 return component;
             }
-            throw FieldError("'" + name + "' has no " + std::string(TypeNameOf<T>()) + " component");
+            throw FieldError(Quoted(name) + " has no " + std::string(TypeNameOf<T>()) + " component");
         }
     }
-    throw FieldError("'" + name + "' is " + DescribeKind(target) + ", not a " + std::string(TypeNameOf<T>()));
+    throw FieldError(Quoted(name) + " is " + DescribeKind(target) + ", not a " + std::string(TypeNameOf<T>()));
 }
 
 } // namespace engine::scene

@@ -32,7 +32,8 @@ RecordField(std::string_view, V T::*) -> RecordField<T, V>;
 ///   };
 ///
 /// Each field takes the JSON of its own type; a key left out keeps the struct's default and a key
-/// that is no field is an error.
+/// that is no field is an error. A record that limits its values has `void Validate() const`,
+/// called once its fields are read; it throws FieldError to reject the record, as an asset's does.
 template <class T>
 concept Record = requires { T::RecordFields(); };
 
@@ -50,8 +51,11 @@ struct FieldCodec<T> {
             std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
                        T::RecordFields());
             if (!found) {
-                throw FieldError("'" + key + "' is no field here (" + Keys() + ")");
+                throw FieldError(Quoted(key) + " is no field here (" + Keys() + ")");
             }
+        }
+        if constexpr (requires { value.Validate(); }) {
+            value.Validate();
         }
         out = std::move(value);
     }

@@ -2,46 +2,18 @@
 
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/FieldError.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 namespace engine::scene {
 
 SceneLoader::SceneLoader(SceneManager& manager, std::string file) : _manager(manager), _file(std::move(file)) {}
-
-nlohmann::json SceneLoader::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw LoadError(path, "", "cannot open the file");
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        return nlohmann::json::parse(buffer.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte is the offset where parsing stopped; there is no pointer yet.
-        throw LoadError(path, "", "not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
-}
-
-std::string SceneLoader::EscapePointer(const std::string& key) {
-    std::string escaped;
-    for (char c : key) {
-        if (c == '~') {
-            escaped += "~0";
-        } else if (c == '/') {
-            escaped += "~1";
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 void SceneLoader::Fail(const std::string& pointer, const std::string& reason) const {
     throw LoadError(_file, pointer, reason);
@@ -53,14 +25,18 @@ std::vector<Object*> SceneLoader::Load(const nlohmann::json& objects, const std:
     _manager._batch = &batch;
     std::vector<Object*> roots;
     try {
-        if (objects.is_array()) {
-            for (size_t i = 0; i < objects.size(); ++i) {
-                roots.push_back(&CreateObject(objects[i], pointer + "/" + std::to_string(i), parent));
+        // Fields are read under their own place; this is the place for whatever else the library
+        // throws, so that it ends as a load error too.
+        JsonFile::ReadAt(_file, pointer, [&] {
+            if (objects.is_array()) {
+                for (size_t i = 0; i < objects.size(); ++i) {
+                    roots.push_back(&CreateObject(objects[i], pointer + "/" + std::to_string(i), parent, 1));
+                }
+            } else {
+                roots.push_back(&CreateObject(objects, pointer, parent, 1));
             }
-        } else {
-            roots.push_back(&CreateObject(objects, pointer, parent));
-        }
-        ReadAllFields();
+            ReadAllFields();
+        });
     } catch (...) {
         _manager._batch = outerBatch;
         // The objects made at the top of this load take their children with them. Templates placed
@@ -96,13 +72,18 @@ void SceneLoader::RegisterId(const nlohmann::json& json, const std::string& poin
         Fail(pointer + "/id", std::string("an id is a string, got ") + id.type_name());
     }
     if (!_ids.emplace(id.get<std::string>(), &target).second) {
-        Fail(pointer + "/id", "the id '" + id.get<std::string>() + "' is used twice in this file");
+        Fail(pointer + "/id", "the id " + Quoted(id.get<std::string>()) + " is used twice in this file");
     }
 }
 
-Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent) {
+Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent, int depth) {
     if (!json.is_object()) {
         Fail(pointer, std::string("an object entry is a JSON object, got ") + json.type_name());
+    }
+    // One file nests objects half as deep as its JSON; templates placing templates add up.
+    if (depth > JsonFile::MaxDepth) {
+        Fail(pointer, "objects nested deeper than " + std::to_string(JsonFile::MaxDepth) +
+                          " levels (templates placed in templates count)");
     }
     Object* object = nullptr;
     if (json.contains("template")) {
@@ -117,19 +98,19 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
         } catch (const FieldError& e) {
             Fail(pointer + "/template", e.what());
         } catch (const LoadError& e) {
-            Fail(pointer + "/template", "the template '" + name + "' does not load: " + e.what());
+            Fail(pointer + "/template", "the template " + Quoted(name) + " does not load: " + e.what());
         }
         if (!prefab) {
-            Fail(pointer + "/template", "'" + name + "' is a data asset, not a template");
+            Fail(pointer + "/template", Quoted(name) + " is a data asset, not a template");
         }
         for (const SceneLoader* placing = this; placing; placing = placing->_outer) {
             if (placing->_file == prefab->AssetPath()) {
-                Fail(pointer + "/template", "templates place each other in a cycle ('" + name + "' again)");
+                Fail(pointer + "/template", "templates place each other in a cycle (" + Quoted(name) + " again)");
             }
         }
         SceneLoader& nested = *_nested.emplace_back(std::make_unique<SceneLoader>(_manager, prefab->AssetPath()));
         nested._outer = this;
-        object = &nested.CreateObject(prefab->Root(), "/object", parent);
+        object = &nested.CreateObject(prefab->Root(), "/object", parent, depth);
         _created.push_back(object);
     } else {
         object = &_manager.CreateObject("", parent);
@@ -154,7 +135,7 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
             Fail(pointer + "/children", "children are an array");
         }
         for (size_t i = 0; i < children.size(); ++i) {
-            CreateObject(children[i], pointer + "/children/" + std::to_string(i), object);
+            CreateObject(children[i], pointer + "/children/" + std::to_string(i), object, depth + 1);
         }
     }
     return *object;
@@ -164,11 +145,11 @@ void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, 
     static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children", "template"};
     for (const auto& [key, value] : json.items()) {
-        const std::string at = pointer + "/" + EscapePointer(key);
+        const std::string at = pointer + "/" + JsonFile::EscapePointer(key);
         if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
-            Fail(at, "unknown object property '" + key + "'");
+            Fail(at, "unknown object property " + Quoted(key));
         }
-        try {
+        JsonFile::ReadAt(_file, at, [&] {
             if (key == "name") {
                 FieldCodec<std::string>::Read(object.Name, value, *this);
             } else if (key == "tag") {
@@ -191,9 +172,7 @@ void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, 
             } else if (key == "scale") {
                 FieldCodec<glm::vec3>::Read(object.GetTransform().LocalScale, value, *this);
             }
-        } catch (const FieldError& e) {
-            Fail(at, e.what());
-        }
+        });
     }
 }
 
@@ -204,7 +183,7 @@ void SceneLoader::CreateComponent(Object& object, const nlohmann::json& json, co
     const std::string typeName = json["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     if (!type || type->Kind != TypeKind::Component || !type->Create) {
-        Fail(pointer + "/type", "unknown component type '" + typeName + "'");
+        Fail(pointer + "/type", "unknown component type " + Quoted(typeName));
     }
     std::unique_ptr<Handled> made = type->Create();
     Component& component = object.Attach(std::unique_ptr<Component>(static_cast<Component*>(made.release())), type);
@@ -227,33 +206,25 @@ void SceneLoader::ReadFields(const PendingComponent& pending) {
         if (key == "type" || key == "id") {
             continue;
         }
-        const std::string at = pending.Pointer + "/" + EscapePointer(key);
+        const std::string at = pending.Pointer + "/" + JsonFile::EscapePointer(key);
         if (key == "enabled") {
             bool enabled = true;
-            try {
-                FieldCodec<bool>::Read(enabled, value, *this);
-            } catch (const FieldError& e) {
-                Fail(at, e.what());
-            }
+            JsonFile::ReadAt(_file, at, [&] { FieldCodec<bool>::Read(enabled, value, *this); });
             pending.Target->_enabled = enabled;
             continue;
         }
         const FieldInfo* field = type.FindField(key);
         if (!field) {
-            Fail(at, "'" + type.Name + "' has no field '" + key + "'");
+            Fail(at, Quoted(type.Name) + " has no field " + Quoted(key));
         }
-        try {
-            field->Read(*pending.Target, value, *this);
-        } catch (const FieldError& e) {
-            Fail(at, e.what());
-        }
+        JsonFile::ReadAt(_file, at, [&] { field->Read(*pending.Target, value, *this); });
     }
 }
 
 Handled& SceneLoader::ResolveId(std::string_view id) {
     const auto it = _ids.find(id);
     if (it == _ids.end()) {
-        throw FieldError("no object or component has the id '" + std::string(id) + "' in this file");
+        throw FieldError("no object or component has the id " + Quoted(id) + " in this file");
     }
     return *it->second;
 }
@@ -263,7 +234,7 @@ Handled& SceneLoader::LoadAsset(std::string_view path) {
         return _manager.Assets().Load(path);
     } catch (const LoadError& e) {
         // Reported at the field that asked for it, with the asset's own file, place and reason.
-        throw FieldError("the asset '" + std::string(path) + "' does not load: " + e.what());
+        throw FieldError("the asset " + Quoted(path) + " does not load: " + e.what());
     }
 }
 

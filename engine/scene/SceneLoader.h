@@ -27,10 +27,6 @@ public:
     /// `objects` is an array of objects (a scene) or a single object (a template).
     std::vector<Object*> Load(const nlohmann::json& objects, const std::string& pointer, Object* parent);
 
-    static nlohmann::json ReadFile(const std::string& path);
-    /// Escapes a key for use in a JSON pointer ("~" -> "~0", "/" -> "~1").
-    static std::string EscapePointer(const std::string& key);
-
     Handled& ResolveId(std::string_view id) override;
     Handled& LoadAsset(std::string_view path) override;
 
@@ -41,7 +37,8 @@ private:
         std::string Pointer;
     };
 
-    Object& CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent);
+    /// `depth` counts objects from the top of the load, through the templates placed on the way.
+    Object& CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent, int depth);
     void ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer);
     void CreateComponent(Object& object, const nlohmann::json& json, const std::string& pointer);
     void RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target);

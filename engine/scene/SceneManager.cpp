@@ -1,7 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 
@@ -142,7 +144,15 @@ void SceneManager::Destroy(Object& object) {
     }
     DestroyRecursive(object);
     object.GetTransform().SetParent(nullptr, false);
-    std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+    _liveStale = true;
+}
+
+const std::vector<Object*>& SceneManager::Live() const {
+    if (_liveStale) {
+        std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+        _liveStale = false;
+    }
+    return _live;
 }
 
 void SceneManager::KeepAlive(Object& object) {
@@ -173,7 +183,7 @@ Object* SceneManager::Instantiate(const Template& prefab, Object* parent) {
 Object* SceneManager::FindObject(std::string_view path) const {
     const auto slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (object->GetTransform().GetParent() || object->Name != head) {
             continue;
         }
@@ -189,7 +199,7 @@ Object* SceneManager::FindObject(std::string_view path) const {
 
 std::vector<Object*> SceneManager::RootObjects() const {
     std::vector<Object*> roots;
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (!object->GetTransform().GetParent()) {
             roots.push_back(object);
         }
@@ -199,7 +209,7 @@ std::vector<Object*> SceneManager::RootObjects() const {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (std::find(_buildScenes.begin(), _buildScenes.end(), name) == _buildScenes.end()) {
-        Log::Write("Scene '" + std::string(name) + "' is not in the build list");
+        Log::Write("Scene " + Quoted(name) + " is not in the build list");
         return false;
     }
     _pendingLoad = (_assets.Root() / "scenes" / (std::string(name) + ".json")).string();
@@ -273,7 +283,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
     nlohmann::json document;
     std::string display = file;
     try {
-        document = SceneLoader::ReadFile(file);
+        document = JsonFile::Read(file);
     } catch (const LoadError& e) {
         Log::Write(e.what());
         _loadFailure = e.what();
@@ -369,6 +379,7 @@ void SceneManager::EndOfFrame() {
         // the frees below.
         LoadSceneFile(file);
     }
+    Live(); // the live list lets go of the dead before they are freed
     std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
     for (auto& object : _objects) {
         auto& components = object->_components;

@@ -54,7 +54,7 @@ public:
     Object* FindObject(std::string_view path) const;
     std::vector<Object*> RootObjects() const;
     /// Every live object in creation order.
-    const std::vector<Object*>& AllObjects() const { return _live; }
+    const std::vector<Object*>& AllObjects() const { return Live(); }
 
     /// The scene names in build order (their files are scenes/<name>.json under the assets root).
     void SetBuildScenes(std::vector<std::string> names) { _buildScenes = std::move(names); }
@@ -104,6 +104,9 @@ private:
     friend class SceneLoader;
 
     void DestroyRecursive(Object& object);
+    /// The live objects; the ones destroyed since the last call leave the list here, in one pass,
+    /// so that destroying many objects (a scene unload) stays linear.
+    const std::vector<Object*>& Live() const;
     void UnloadScene();
     void BeginBatch() { ++_batchDepth; }
     void EndBatch(std::vector<Component*>& created);
@@ -115,7 +118,8 @@ private:
 
     AssetDatabase& _assets;
     std::vector<std::unique_ptr<Object>> _objects; // owned, creation order
-    std::vector<Object*> _live;
+    mutable std::vector<Object*> _live; // may still hold objects destroyed since the last Live()
+    mutable bool _liveStale = false;
     std::vector<Component*> _components; // lifecycle order: execution order, then creation
     std::vector<std::unique_ptr<Object>> _graveyardObjects;
     std::vector<std::unique_ptr<Component>> _graveyardComponents;
@@ -133,7 +137,7 @@ private:
 
 template <class T>
 T* SceneManager::FindObjectOfType(bool includeInactive) const {
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (!includeInactive && !object->ActiveInHierarchy()) {
             continue;
         }
@@ -147,7 +151,7 @@ T* SceneManager::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
-    for (Object* object : _live) {
+    for (Object* object : Live()) {
         if (includeInactive || object->ActiveInHierarchy()) {
             for (T* component : object->GetComponents<T>()) {
                 found.push_back(component);

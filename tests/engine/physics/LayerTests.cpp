@@ -44,7 +44,7 @@ TEST_F(LayerTests, SettingsSetGravityAndABadFileFallsBackToDefaultsWithOneError)
     Write("data/Physics.json", R"({"type": "PhysicsSettings", "IgnoredLayerPairs": [[3, 40]]})");
     Log.Clear();
     Restart();
-    EXPECT_TRUE(Log.Contains("Physics.json: /: IgnoredLayerPairs element 0: a layer is 0 to 31, got 40"))
+    EXPECT_TRUE(Log.Contains("Physics.json: (whole file): IgnoredLayerPairs element 0: a layer is 0 to 31, got 40"))
         << (Log.Lines().empty() ? "" : Log.Lines().front());
     EXPECT_EQ(World().GetGravity(), glm::vec3(0.0f, -9.81f, 0.0f));
     EXPECT_TRUE(World().GetLayerCollision(3, 3));

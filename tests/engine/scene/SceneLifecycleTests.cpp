@@ -264,7 +264,7 @@ TEST_F(SceneLifecycle, SceneRequestsByNameAndIndexAreCheckedAndTheLastOneWins) {
     ASSERT_TRUE(Scenes().LoadScene("Gone"));
     Tick();
     ASSERT_EQ(Log.Lines().size(), 1u);
-    EXPECT_THAT(Log.Lines()[0], ::testing::HasSubstr("Gone.json: /: cannot open the file"));
+    EXPECT_THAT(Log.Lines()[0], ::testing::HasSubstr("Gone.json: (whole file): cannot open the file"));
     EXPECT_NE(Scenes().FindObject("InOne"), nullptr)
         << "a scene file that cannot be read leaves the loaded one";
 }

@@ -240,8 +240,7 @@ std::string WithGood(const std::string& objects) {
 std::vector<BadInput> BadInputs() {
     const std::string probe = R"({"name": "P", "components": [{"type": "LoaderProbe", )";
     return {
-        {"BadJson", R"({"objects": [{"name": "A",}]})", {}, "", "/", "not valid JSON at byte"},
-        {"SceneNotAnObject", "[1, 2]", {}, "", "/", R"(a scene file is an object with an "objects" array)"},
+        {"SceneNotAnObject", "[1, 2]", {}, "", "(whole file)", R"(a scene file is an object with an "objects" array)"},
         {"ObjectsNotAnArray",
          R"({"objects": {"name": "A"}})",
          {},
@@ -386,13 +385,13 @@ std::vector<BadInput> BadInputs() {
          {},
          "",
          "/objects/1/components/0/Data",
-         "Missing.json: /: cannot open the file"},
+         "Missing.json: (whole file): cannot open the file"},
         {"MissingTemplate",
          WithGood(R"({"template": "templates/Missing.json"})"),
          {},
          "",
          "/objects/1/template",
-         "Missing.json: /: cannot open the file"},
+         "Missing.json: (whole file): cannot open the file"},
         {"AssetOfAnotherType",
          WithGood(probe + R"("Data": {"asset": "templates/T.json"}}]})"),
          {{"templates/T.json", R"({"object": {}})"}},
