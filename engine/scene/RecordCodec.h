@@ -1,19 +1,13 @@
 #pragma once
 
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/RecordField.h"
 
 #include <string>
 #include <string_view>
 #include <tuple>
 
 namespace engine::scene {
-
-/// One field of a plain record: its key in data files and its member.
-template <class T, class V>
-struct RecordField {
-    std::string_view Name;
-    V T::*Member;
-};
 
 /// A plain struct (not a scene object) that data files write as a JSON object, for instance as an
 /// element of a std::vector field. It lists its fields in a static function:
@@ -34,18 +28,16 @@ concept Record = requires { T::RecordFields(); };
 template <Record T>
 struct FieldCodec<T> {
     static void Read(T& out, const nlohmann::json& v, ReadContext& context) {
-        if (!v.is_object()) {
-            throw FieldError("expected an object with the keys " + Keys() + ", got " + v.type_name());
-        }
         T value{};
-        for (const auto& [key, item] : v.items()) {
-            bool found = false;
-            std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
-                       T::RecordFields());
-            if (!found) {
-                throw FieldError("'" + key + "' is no field here (" + Keys() + ")");
-            }
-        }
+        ReadKeys(value, v, context);
+        out = std::move(value);
+    }
+
+    /// Like Read, but the keys left out keep the values `out` has (a script setting some fields of
+    /// a live record). On a bad key or value `out` is left as it was.
+    static void ReadOver(T& out, const nlohmann::json& v, ReadContext& context) {
+        T value = out;
+        ReadKeys(value, v, context);
         out = std::move(value);
     }
 
@@ -62,6 +54,20 @@ struct FieldCodec<T> {
     }
 
 private:
+    static void ReadKeys(T& value, const nlohmann::json& v, ReadContext& context) {
+        if (!v.is_object()) {
+            throw FieldError("expected an object with the keys " + Keys() + ", got " + v.type_name());
+        }
+        for (const auto& [key, item] : v.items()) {
+            bool found = false;
+            std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
+                       T::RecordFields());
+            if (!found) {
+                throw FieldError("'" + key + "' is no field here (" + Keys() + ")");
+            }
+        }
+    }
+
     template <class V>
     static void ReadOne(const RecordField<T, V>& field, const std::string& key, const nlohmann::json& item,
                         T& value, ReadContext& context, bool& found) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::physics {
 class Collider;
@@ -14,4 +17,11 @@ struct SelectedTarget {
     engine::scene::Ref<engine::physics::Collider> Collider;
     engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
     engine::scene::Ref<engine::physics::SpringJoint> SpringJoint;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &SelectedTarget::Collider},
+                          RecordField{"Rigidbody", &SelectedTarget::Rigidbody},
+                          RecordField{"SpringJoint", &SelectedTarget::SpringJoint}};
+    }
 };

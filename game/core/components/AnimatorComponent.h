@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::anim {
 class Animator;
@@ -9,4 +12,9 @@ class Animator;
 /// The animator of a character, player or enemy.
 struct AnimatorComponent {
     engine::scene::Ref<engine::anim::Animator> Animator;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Animator", &AnimatorComponent::Animator}};
+    }
 };

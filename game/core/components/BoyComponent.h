@@ -1,10 +1,18 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 class Boy;
 
 /// The character body of the player or an enemy.
 struct BoyComponent {
     engine::scene::Ref<::Boy> Boy;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Boy", &BoyComponent::Boy}};
+    }
 };

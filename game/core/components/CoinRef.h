@@ -1,10 +1,18 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 class Coin;
 
 /// A coin's behaviour; the only component of the coin's entity, which the coin destroys when collected.
 struct CoinRef {
     engine::scene::Ref<::Coin> Coin;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Coin", &CoinRef::Coin}};
+    }
 };

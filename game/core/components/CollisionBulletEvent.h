@@ -1,8 +1,17 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
+
 #include <glm/vec3.hpp>
+
+#include <tuple>
 
 /// On the player: a bullet touched it at Position. Not one-frame: PlayerCollisionBulletSystem removes it.
 struct CollisionBulletEvent {
     glm::vec3 Position{0.0f};
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &CollisionBulletEvent::Position}};
+    }
 };

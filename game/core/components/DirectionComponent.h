@@ -1,8 +1,17 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
+
 #include <glm/vec3.hpp>
+
+#include <tuple>
 
 /// Where a character heads: the joystick's axes for the player, the offset to its target for a chasing enemy.
 struct DirectionComponent {
     glm::vec3 Direction{0.0f};
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Direction", &DirectionComponent::Direction}};
+    }
 };

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 class Health;
 
 /// The player's health holder.
 struct HealthComponent {
     engine::scene::Ref<::Health> Health;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Health", &HealthComponent::Health}};
+    }
 };

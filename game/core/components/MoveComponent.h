@@ -1,6 +1,15 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
+
+#include <tuple>
+
 /// The player's run speed, in world units per second.
 struct MoveComponent {
     float Speed = 0.0f;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Speed", &MoveComponent::Speed}};
+    }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::nav {
 class NavMeshAgent;
@@ -9,4 +12,9 @@ class NavMeshAgent;
 /// An enemy's navigation-mesh agent.
 struct NavMeshComponent {
     engine::scene::Ref<engine::nav::NavMeshAgent> NavMeshAgent;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"NavMeshAgent", &NavMeshComponent::NavMeshAgent}};
+    }
 };

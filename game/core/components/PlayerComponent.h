@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 class Player;
 class GravityPoint;
@@ -10,4 +13,11 @@ struct PlayerComponent {
     engine::scene::Ref<::Player> Player;
     engine::scene::Ref<::GravityPoint> GravityPoint;
     float CurentMass = 0.0f;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Player", &PlayerComponent::Player},
+                          RecordField{"GravityPoint", &PlayerComponent::GravityPoint},
+                          RecordField{"CurentMass", &PlayerComponent::CurentMass}};
+    }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::physics {
 class Rigidbody;
@@ -9,4 +12,9 @@ class Rigidbody;
 /// The player's rigid body, which MoveSystem drives.
 struct RigidbodyComponent {
     engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Rigidbody", &RigidbodyComponent::Rigidbody}};
+    }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::scene {
 class Object;
@@ -9,4 +12,9 @@ class Object;
 /// Marks a character that turns to face its direction; nothing sets or reads GameObject.
 struct RotateComponent {
     engine::scene::Ref<engine::scene::Object> GameObject;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"GameObject", &RotateComponent::GameObject}};
+    }
 };

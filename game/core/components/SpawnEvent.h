@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
 
 #include <glm/vec3.hpp>
+
+#include <tuple>
 
 namespace engine::scene {
 class Template;
@@ -12,4 +15,10 @@ class Template;
 struct SpawnEvent {
     glm::vec3 Position{0.0f};
     engine::scene::Ref<engine::scene::Template> Prefab;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &SpawnEvent::Position},
+                          RecordField{"Prefab", &SpawnEvent::Prefab}};
+    }
 };

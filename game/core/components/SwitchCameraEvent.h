@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::render {
 class VirtualCamera;
@@ -14,4 +17,10 @@ class Transform;
 struct SwitchCameraEvent {
     engine::scene::Ref<engine::render::VirtualCamera> TargetCamera;
     engine::scene::Ref<engine::scene::Transform> LookAt;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"TargetCamera", &SwitchCameraEvent::TargetCamera},
+                          RecordField{"LookAt", &SwitchCameraEvent::LookAt}};
+    }
 };

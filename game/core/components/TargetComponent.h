@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
+
+#include <tuple>
 
 namespace engine::physics {
 class Collider;
@@ -14,4 +17,10 @@ class Transform;
 struct TargetComponent {
     engine::scene::Ref<engine::physics::Collider> Collider;
     engine::scene::Ref<engine::scene::Transform> Target;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &TargetComponent::Collider},
+                          RecordField{"Target", &TargetComponent::Target}};
+    }
 };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/scene/RecordField.h"
 #include "engine/scene/Ref.h"
 #include "game/core/TriggerEventType.h"
+
+#include <tuple>
 
 namespace engine::physics {
 class Collider;
@@ -11,4 +14,10 @@ class Collider;
 struct TriggerEvent {
     engine::scene::Ref<engine::physics::Collider> Collider;
     TriggerEventType EventType = TriggerEventType::Enter;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &TriggerEvent::Collider},
+                          RecordField{"EventType", &TriggerEvent::EventType}};
+    }
 };
