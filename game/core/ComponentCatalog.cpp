@@ -1,7 +1,15 @@
 #include "game/core/ComponentCatalog.h"
 
 #include "engine/core/TypeName.h"
+#include "engine/anim/Animator.h"
 #include "engine/ecs/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/RecordCodec.h"
+#include "engine/scene/Template.h"
 #include "game/core/components/AnimatorComponent.h"
 #include "game/core/components/AttackEvent.h"
 #include "game/core/components/AttackToPlayerEvent.h"
@@ -51,18 +59,41 @@
 #include "game/core/components/WalkEvent.h"
 #include "game/core/components/WinEvent.h"
 #include "game/core/components/WinFlag.h"
+#include "game/gravitygun/GravityPoint.h"
+#include "game/level/Coin.h"
+#include "game/player/Boy.h"
+#include "game/player/Health.h"
+#include "game/player/Player.h"
 
 namespace {
 
+using engine::scene::FieldError;
+
+template <class T>
+void Set(engine::ecs::World& world, engine::ecs::Entity entity, const nlohmann::json& fields,
+         engine::scene::ReadContext& context) {
+    const T* existing = world.TryGet<T>(entity);
+    T value = existing ? *existing : T{};
+    if constexpr (engine::scene::Record<T>) {
+        engine::scene::FieldCodec<T>::ReadOver(value, fields, context);
+    } else if (!fields.is_object() || !fields.empty()) {
+        throw FieldError(std::string(engine::TypeNameOf<T>()) + " has no fields a script can set");
+    }
+    // Read first, then store: a bad value adds nothing.
+    world.Get<T>(entity) = std::move(value);
+}
+
 template <class... T>
-bool AddByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName) {
-    return ((engine::TypeNameOf<T>() == typeName ? (world.Get<T>(entity), true) : false) || ...);
+bool SetByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
+               const nlohmann::json& fields, engine::scene::ReadContext& context) {
+    return ((engine::TypeNameOf<T>() == typeName ? (Set<T>(world, entity, fields, context), true) : false) || ...);
 }
 
 } // namespace
 
-bool AddComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName) {
-    return AddByName<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
+bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
+                        const nlohmann::json& fields, engine::scene::ReadContext& context) {
+    return SetByName<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
                      ChangeGameStateEvent, CoinRef, CollisionBulletEvent, CollisionEvent, DamageEvent,
                      DeadEvent, DeadFlag, DirectionComponent, EnemyComponent, ExplosionEvent,
                      FindTargetsEvent, HealthComponent, ImmolationEvent, InputComponent, LoadNextLevelEvent,
@@ -71,5 +102,15 @@ bool AddComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, s
                      PlayerDamageEvent, RestartEvent, RigidbodyComponent, RotateComponent, SecretEvent,
                      SelectedTargetComponent, ShootEvent, SpawnEvent, StartGameEvent, SwitchCameraEvent,
                      TargetComponent, TimeComponent, TriggerEvent, UpdateEvent, UpdateUpgradeButtonsEvent,
-                     WalkComponent, WalkEvent, WinEvent, WinFlag>(world, entity, typeName);
+                     WalkComponent, WalkEvent, WinEvent, WinFlag>(world, entity, typeName, fields, context);
+}
+
+engine::ecs::Entity EntityOfObject(const engine::scene::Object& object) {
+    if (const Player* player = object.GetComponent<Player>()) {
+        return player->Entity;
+    }
+    if (const Coin* coin = object.GetComponent<Coin>()) {
+        return coin->Entity;
+    }
+    return {};
 }
