@@ -24,7 +24,8 @@ constexpr const char* OptionsText =
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
 
 int Problem(std::ostream& err, const std::string& problem) {
-    err << "gravitygun-sim: " << problem << "\n" << UsageLine << "(gravitygun-sim --help lists the options)\n";
+    err << "gravitygun-sim: " << problem << "\n"
+        << UsageLine << "(gravitygun-sim --help lists the options)\n";
     return 2;
 }
 
@@ -64,7 +65,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
     if (play == !scenarioFile.empty()) {
-        return Problem(err, play ? "--play and --scenario exclude each other" : "name a scenario (--scenario FILE) or --play");
+        return Problem(err, play ? "--play and --scenario exclude each other"
+                                 : "name a scenario (--scenario FILE) or --play");
     }
     if (!std::filesystem::is_directory(options.Assets)) {
         return Problem(err, "no assets folder at '" + options.Assets.string() + "'");

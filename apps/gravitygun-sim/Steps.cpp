@@ -22,10 +22,10 @@
 namespace sim {
 namespace {
 
-using nlohmann::json;
 using engine::prefs::Prefs;
 using engine::scene::FieldError;
 using engine::scene::LoadError;
+using nlohmann::json;
 
 /// Field values from a script. In a scene object's field a "ref" names an object by its path; in
 /// a data asset, which outlives the scene, only other assets can be referenced.
@@ -35,7 +35,8 @@ public:
         : _assets(assets), _scenes(scenes) {}
     engine::scene::Handled& ResolveId(std::string_view id) override {
         if (!_scenes) {
-            throw FieldError("'" + std::string(id) + "': a data asset can only reference other assets, by path");
+            throw FieldError("'" + std::string(id) +
+                             "': a data asset can only reference other assets, by path");
         }
         if (engine::scene::Object* object = _scenes->FindObject(id)) {
             return *object;
@@ -133,7 +134,8 @@ bool Add(StepContext& s) {
     }
     const engine::ecs::Entity entity = EntityOfObject(*object);
     if (entity.IsNull() || !world->IsAlive(entity)) {
-        return s.Fail("'" + s.Text("object") + "' owns no entity in the running level (a player or a coin owns one "
+        return s.Fail("'" + s.Text("object") +
+                      "' owns no entity in the running level (a player or a coin owns one "
                       "once it has made it)");
     }
     return s.SetComponent(*world, entity);
@@ -215,67 +217,98 @@ bool SetAsset(StepContext& s) {
 }
 
 void WritePref(const std::string& key, const json& value) {
-    value.is_string() ? Prefs::SetString(key, value.get<std::string>()) : Prefs::SetInt(key, value.get<int>());
+    value.is_string() ? Prefs::SetString(key, value.get<std::string>())
+                      : Prefs::SetInt(key, value.get<int>());
 }
 
 const std::vector<Action>& Actions() {
     using engine::input::Input;
     static const std::vector<Action> actions = {
-        {"pointerDown", {{"x", Kind::Number}, {"y", Kind::Number}}, [](StepContext& s) {
+        {"pointerDown",
+         {{"x", Kind::Number}, {"y", Kind::Number}},
+         [](StepContext& s) {
              Input::PointerPressed(s.Point());
              return true;
          }},
-        {"pointerMove", {{"x", Kind::Number}, {"y", Kind::Number}}, [](StepContext& s) {
+        {"pointerMove",
+         {{"x", Kind::Number}, {"y", Kind::Number}},
+         [](StepContext& s) {
              Input::PointerMoved(s.Point());
              return true;
          }},
-        {"pointerUp", {{"x", Kind::Number}, {"y", Kind::Number}}, [](StepContext& s) {
+        {"pointerUp",
+         {{"x", Kind::Number}, {"y", Kind::Number}},
+         [](StepContext& s) {
              Input::PointerReleased(s.Point());
              return true;
          }},
-        {"key", {{"key", Kind::String}}, [](StepContext& s) {
+        {"key",
+         {{"key", Kind::String}},
+         [](StepContext& s) {
              Input::KeyPressed(s.Text("key"));
              Input::KeyReleased(s.Text("key"));
              return true;
          }},
         {"raise", {{"component", Kind::String}, {"fields", Kind::Object, true}}, Raise},
         {"add", {{"object", Kind::String}, {"component", Kind::String}, {"fields", Kind::Object, true}}, Add},
-        {"destroy", {{"object", Kind::String}}, [](StepContext& s) {
+        {"destroy",
+         {{"object", Kind::String}},
+         [](StepContext& s) {
              engine::scene::Object* object = s.Object();
              if (object) {
                  s.Scenes.Destroy(*object);
              }
              return object != nullptr;
          }},
-        {"spawn", {{"pool", Kind::String}, {"position", Kind::Vector3}, {"rotation", Kind::Vector3, true}}, Spawn},
+        {"spawn",
+         {{"pool", Kind::String}, {"position", Kind::Vector3}, {"rotation", Kind::Vector3, true}},
+         Spawn},
         {"call",
-         {{"object", Kind::String}, {"component", Kind::String}, {"method", Kind::String}, {"arg", Kind::String, true}},
+         {{"object", Kind::String},
+          {"component", Kind::String},
+          {"method", Kind::String},
+          {"arg", Kind::String, true}},
          [](StepContext& s) { return CallOrSend(s, false); }},
-        {"send", {{"object", Kind::String}, {"method", Kind::String}, {"arg", Kind::String, true}},
+        {"send",
+         {{"object", Kind::String}, {"method", Kind::String}, {"arg", Kind::String, true}},
          [](StepContext& s) { return CallOrSend(s, true); }},
-        {"set", {{"object", Kind::String}, {"component", Kind::String}, {"field", Kind::String}, {"value", Kind::Any}},
+        {"set",
+         {{"object", Kind::String},
+          {"component", Kind::String},
+          {"field", Kind::String},
+          {"value", Kind::Any}},
          SetField},
-        {"setActive", {{"object", Kind::String}, {"value", Kind::Bool}}, [](StepContext& s) {
+        {"setActive",
+         {{"object", Kind::String}, {"value", Kind::Bool}},
+         [](StepContext& s) {
              engine::scene::Object* object = s.Object();
              if (object) {
                  object->SetActive(s.Step["value"].get<bool>());
              }
              return object != nullptr;
          }},
-        {"setPref", {{"key", Kind::String}, {"value", Kind::IntegerOrString}}, [](StepContext& s) {
+        {"setPref",
+         {{"key", Kind::String}, {"value", Kind::IntegerOrString}},
+         [](StepContext& s) {
              WritePref(s.Text("key"), s.Step["value"]);
              return true;
          }},
         {"setAsset", {{"asset", Kind::String}, {"fields", Kind::Object}}, SetAsset},
-        {"timeScale", {{"value", Kind::Number}}, [](StepContext& s) {
+        {"timeScale",
+         {{"value", Kind::Number}},
+         [](StepContext& s) {
              s.Engine.GetClock().SetTimeScale(s.Number("value"));
              return true;
          }},
-        {"pause", {{"paused", Kind::Bool}}, [](StepContext& s) {
+        {"pause",
+         {{"paused", Kind::Bool}},
+         [](StepContext& s) {
              s.Engine.SetPaused(s.Step["paused"].get<bool>());
              return true;
          }},
-        {"loadScene", {{"scene", Kind::String}}, [](StepContext& s) {
+        {"loadScene",
+         {{"scene", Kind::String}},
+         [](StepContext& s) {
              if (const std::string unknown = UnknownScene(s.Scenes, s.Text("scene")); !unknown.empty()) {
                  return s.Fail(unknown);
              }
@@ -291,7 +324,8 @@ const Action* FindAction(const json& step) {
     }
     const std::string name = step["do"].get<std::string>();
     const auto& actions = Actions();
-    const auto found = std::find_if(actions.begin(), actions.end(), [&](const Action& a) { return a.Do == name; });
+    const auto found =
+        std::find_if(actions.begin(), actions.end(), [&](const Action& a) { return a.Do == name; });
     return found == actions.end() ? nullptr : &*found;
 }
 
@@ -354,7 +388,8 @@ void CheckStep(const json& step, const std::string& file, const std::string& poi
             names.emplace_back(a.Do);
         }
         const std::string given = step.contains("do") ? step["do"].dump() : std::string("nothing");
-        throw LoadError(file, pointer + "/do", "a step's \"do\" is one of " + Join(names) + "; got " + given.substr(0, 60));
+        throw LoadError(file, pointer + "/do",
+                        "a step's \"do\" is one of " + Join(names) + "; got " + given.substr(0, 60));
     }
     std::vector<std::string> settings;
     for (const Setting& setting : action->Settings) {
@@ -363,20 +398,24 @@ void CheckStep(const json& step, const std::string& file, const std::string& poi
         if (!step.contains(name)) {
             if (!setting.Optional) {
                 throw LoadError(file, pointer,
-                                std::string(action->Do) + " needs \"" + name + "\" (" + std::string(KindName(setting.Type)) + ")");
+                                std::string(action->Do) + " needs \"" + name + "\" (" +
+                                    std::string(KindName(setting.Type)) + ")");
             }
         } else if (!Fits(step[name], setting.Type)) {
             throw LoadError(file, pointer + "/" + name,
-                            "expected " + std::string(KindName(setting.Type)) + ", got " + step[name].type_name());
+                            "expected " + std::string(KindName(setting.Type)) + ", got " +
+                                step[name].type_name());
         }
     }
     for (const auto& [key, value] : step.items()) {
-        if (key == "do" || key == "frame" || std::find(settings.begin(), settings.end(), key) != settings.end()) {
+        if (key == "do" || key == "frame" ||
+            std::find(settings.begin(), settings.end(), key) != settings.end()) {
             continue;
         }
-        const std::string reason = key == "frames" ? R"(a step happens before one "frame", not over a range)"
-                                                   : "'" + key.substr(0, 40) + "' is no setting of " +
-                                                         std::string(action->Do) + " (" + Join(settings) + ")";
+        const std::string reason = key == "frames"
+                                       ? R"(a step happens before one "frame", not over a range)"
+                                       : "'" + key.substr(0, 40) + "' is no setting of " +
+                                             std::string(action->Do) + " (" + Join(settings) + ")";
         throw LoadError(file, pointer + "/" + engine::scene::SceneLoader::EscapePointer(key), reason);
     }
 }

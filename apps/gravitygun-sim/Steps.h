@@ -32,14 +32,14 @@ bool ApplyStep(engine::Engine& engine, const nlohmann::json& step, std::string& 
 /// The asset's own check runs again afterwards. Returns false with `place` (the JSON pointer of the
 /// offending key inside `fields`, empty for the whole asset) and `error` set; the asset then keeps
 /// the values it had.
-bool SetAssetFields(engine::scene::AssetDatabase& assets, const std::string& path, const nlohmann::json& fields,
-                    std::string& place, std::string& error);
+bool SetAssetFields(engine::scene::AssetDatabase& assets, const std::string& path,
+                    const nlohmann::json& fields, std::string& place, std::string& error);
 
 /// Why `name` is no scene of the build list, naming the list ("" when it is one).
 std::string UnknownScene(engine::scene::SceneManager& scenes, const std::string& name);
 
 /// The component an address names ({"object": path, "component": type}), or nullptr with `error` set.
-engine::scene::Component* FindStepComponent(engine::scene::SceneManager& scenes, const nlohmann::json& address,
-                                            std::string& error);
+engine::scene::Component* FindStepComponent(engine::scene::SceneManager& scenes,
+                                            const nlohmann::json& address, std::string& error);
 
 } // namespace sim

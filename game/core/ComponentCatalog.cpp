@@ -1,7 +1,7 @@
 #include "game/core/ComponentCatalog.h"
 
-#include "engine/core/TypeName.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/TypeName.h"
 #include "engine/ecs/World.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -86,7 +86,8 @@ void Set(engine::ecs::World& world, engine::ecs::Entity entity, const nlohmann::
 template <class... T>
 bool SetByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
                const nlohmann::json& fields, engine::scene::ReadContext& context) {
-    return ((engine::TypeNameOf<T>() == typeName ? (Set<T>(world, entity, fields, context), true) : false) || ...);
+    return ((engine::TypeNameOf<T>() == typeName ? (Set<T>(world, entity, fields, context), true) : false) ||
+            ...);
 }
 
 } // namespace
