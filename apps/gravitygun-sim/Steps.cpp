@@ -216,6 +216,11 @@ bool SetAsset(StepContext& s) {
     return true;
 }
 
+template <void (*Feed)(glm::vec2)> bool Pointer(StepContext& s) {
+    Feed(s.Point());
+    return true;
+}
+
 void WritePref(const std::string& key, const json& value) {
     value.is_string() ? Prefs::SetString(key, value.get<std::string>())
                       : Prefs::SetInt(key, value.get<int>());
@@ -224,24 +229,9 @@ void WritePref(const std::string& key, const json& value) {
 const std::vector<Action>& Actions() {
     using engine::input::Input;
     static const std::vector<Action> actions = {
-        {"pointerDown",
-         {{"x", Kind::Number}, {"y", Kind::Number}},
-         [](StepContext& s) {
-             Input::PointerPressed(s.Point());
-             return true;
-         }},
-        {"pointerMove",
-         {{"x", Kind::Number}, {"y", Kind::Number}},
-         [](StepContext& s) {
-             Input::PointerMoved(s.Point());
-             return true;
-         }},
-        {"pointerUp",
-         {{"x", Kind::Number}, {"y", Kind::Number}},
-         [](StepContext& s) {
-             Input::PointerReleased(s.Point());
-             return true;
-         }},
+        {"pointerDown", {{"x", Kind::Number}, {"y", Kind::Number}}, Pointer<&Input::PointerPressed>},
+        {"pointerMove", {{"x", Kind::Number}, {"y", Kind::Number}}, Pointer<&Input::PointerMoved>},
+        {"pointerUp", {{"x", Kind::Number}, {"y", Kind::Number}}, Pointer<&Input::PointerReleased>},
         {"key",
          {{"key", Kind::String}},
          [](StepContext& s) {
