@@ -1,5 +1,6 @@
 #include "apps/gravitygun-sim/Steps.h"
 
+#include "engine/ecs/EntityOwner.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
@@ -132,10 +133,11 @@ bool Add(StepContext& s) {
     if (!world) {
         return false;
     }
-    const engine::ecs::Entity entity = EntityOfObject(*object);
+    const auto* owner = object->GetComponent<engine::ecs::EntityOwner>();
+    const engine::ecs::Entity entity = owner ? owner->OwnedEntity() : engine::ecs::Entity{};
     if (entity.IsNull() || !world->IsAlive(entity)) {
         return s.Fail("'" + s.Text("object") +
-                      "' owns no entity in the running level (a player or a coin owns one "
+                      "' owns no entity in the running level (a player, an enemy or a coin owns one "
                       "once it has made it)");
     }
     return s.SetComponent(*world, entity);

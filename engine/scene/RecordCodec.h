@@ -1,13 +1,19 @@
 #pragma once
 
 #include "engine/scene/FieldCodec.h"
-#include "engine/scene/RecordField.h"
 
 #include <string>
 #include <string_view>
 #include <tuple>
 
 namespace engine::scene {
+
+/// One field of a plain record: its key in data files and its member.
+template <class T, class V>
+struct RecordField {
+    std::string_view Name;
+    V T::*Member;
+};
 
 /// A plain struct (not a scene object) that data files write as a JSON object, for instance as an
 /// element of a std::vector field. It lists its fields in a static function:

@@ -65,27 +65,61 @@
 #include "game/player/Health.h"
 #include "game/player/Player.h"
 
+#include <nlohmann/json.hpp>
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace {
 
-using engine::scene::FieldError;
+template <class... T> struct TypeList {};
+
+/// Every component and event type of the game, for tools that name them (the simulator).
+using GameComponents =
+    TypeList<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
+             ChangeGameStateEvent, CoinRef, CollisionBulletEvent, CollisionEvent, DamageEvent, DeadEvent,
+             DeadFlag, DirectionComponent, EnemyComponent, ExplosionEvent, FindTargetsEvent, HealthComponent,
+             ImmolationEvent, InputComponent, LoadNextLevelEvent, LoseEvent, MoneyCollectEvent,
+             MoneyUpdateEvent, MoveComponent, MoveToLiftComponent, NavMeshComponent, OpenChestEvent,
+             OpenDoorEvent, OverloadFlag, PlayerComponent, PlayerDamageEvent, RestartEvent,
+             RigidbodyComponent, RotateComponent, SecretEvent, SelectedTargetComponent, ShootEvent,
+             SpawnEvent, StartGameEvent, SwitchCameraEvent, TargetComponent, TimeComponent, TriggerEvent,
+             UpdateEvent, UpdateUpgradeButtonsEvent, WalkComponent, WalkEvent, WinEvent, WinFlag>;
+
+/// Whether a script can set a field of type V: a reference must name a type this file knows in
+/// full, for the reader checks the target's type (Enemy, EnemyStats and Lift are only declared yet).
+template <class V> constexpr bool Settable = true;
+template <class U> constexpr bool Settable<engine::scene::Ref<U>> = requires {
+    sizeof(U);
+};
+template <class U> constexpr bool Settable<std::vector<U>> = Settable<U>;
+template <engine::scene::Record U>
+constexpr bool Settable<U> = std::apply(
+    [](auto... field) {
+        return (Settable<std::remove_cvref_t<decltype(std::declval<U>().*(field.Member))>> && ...);
+    },
+    U::RecordFields());
 
 template <class T>
 void Set(engine::ecs::World& world, engine::ecs::Entity entity, const nlohmann::json& fields,
          engine::scene::ReadContext& context) {
     const T* existing = world.TryGet<T>(entity);
     T value = existing ? *existing : T{};
-    if constexpr (engine::scene::Record<T>) {
+    if constexpr (engine::scene::Record<T> && Settable<T>) {
         engine::scene::FieldCodec<T>::ReadOver(value, fields, context);
     } else if (!fields.is_object() || !fields.empty()) {
-        throw FieldError(std::string(engine::TypeNameOf<T>()) + " has no fields a script can set");
+        throw engine::scene::FieldError(std::string(engine::TypeNameOf<T>()) +
+                                        " has no fields a script can set");
     }
     // Read first, then store: a bad value adds nothing.
     world.Get<T>(entity) = std::move(value);
 }
 
 template <class... T>
-bool SetByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
-               const nlohmann::json& fields, engine::scene::ReadContext& context) {
+bool SetByName(TypeList<T...>, engine::ecs::World& world, engine::ecs::Entity entity,
+               std::string_view typeName, const nlohmann::json& fields, engine::scene::ReadContext& context) {
     return ((engine::TypeNameOf<T>() == typeName ? (Set<T>(world, entity, fields, context), true) : false) ||
             ...);
 }
@@ -94,24 +128,5 @@ bool SetByName(engine::ecs::World& world, engine::ecs::Entity entity, std::strin
 
 bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
                         const nlohmann::json& fields, engine::scene::ReadContext& context) {
-    return SetByName<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
-                     ChangeGameStateEvent, CoinRef, CollisionBulletEvent, CollisionEvent, DamageEvent,
-                     DeadEvent, DeadFlag, DirectionComponent, EnemyComponent, ExplosionEvent,
-                     FindTargetsEvent, HealthComponent, ImmolationEvent, InputComponent, LoadNextLevelEvent,
-                     LoseEvent, MoneyCollectEvent, MoneyUpdateEvent, MoveComponent, MoveToLiftComponent,
-                     NavMeshComponent, OpenChestEvent, OpenDoorEvent, OverloadFlag, PlayerComponent,
-                     PlayerDamageEvent, RestartEvent, RigidbodyComponent, RotateComponent, SecretEvent,
-                     SelectedTargetComponent, ShootEvent, SpawnEvent, StartGameEvent, SwitchCameraEvent,
-                     TargetComponent, TimeComponent, TriggerEvent, UpdateEvent, UpdateUpgradeButtonsEvent,
-                     WalkComponent, WalkEvent, WinEvent, WinFlag>(world, entity, typeName, fields, context);
-}
-
-engine::ecs::Entity EntityOfObject(const engine::scene::Object& object) {
-    if (const Player* player = object.GetComponent<Player>()) {
-        return player->Entity;
-    }
-    if (const Coin* coin = object.GetComponent<Coin>()) {
-        return coin->Entity;
-    }
-    return {};
+    return SetByName(GameComponents{}, world, entity, typeName, fields, context);
 }

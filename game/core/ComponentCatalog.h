@@ -10,9 +10,8 @@ namespace engine::ecs {
 class World;
 }
 namespace engine::scene {
-class Object;
 class ReadContext;
-} // namespace engine::scene
+}
 
 /// Gets or adds the component of the game type named `typeName` on an entity and sets the fields
 /// `fields` names (a JSON object keyed by the type's RecordFields, values as in scene files), for
@@ -22,7 +21,3 @@ class ReadContext;
 /// leaves the entity as it was.
 bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
                         const nlohmann::json& fields, engine::scene::ReadContext& context);
-
-/// The entity that a behaviour of `object` owns and keeps in its Entity field (the player, a coin),
-/// or the null entity when it has none.
-engine::ecs::Entity EntityOfObject(const engine::scene::Object& object);

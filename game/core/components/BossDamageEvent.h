@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// One-frame: a boss hit at Position; only one on the boss's entity costs health, the bar shows both.
 struct BossDamageEvent {

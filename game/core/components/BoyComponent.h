@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
-
-#include <tuple>
 
 class Boy;
 

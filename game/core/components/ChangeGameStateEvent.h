@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "game/core/GameState.h"
-
-#include <tuple>
 
 /// A request to set the game state. Not one-frame: ChangeGameStateSystem applies it and destroys
 /// its entity, so one raised after that system runs is applied in the next run.

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// On the player: a bullet touched it at Position. Not one-frame: PlayerCollisionBulletSystem removes it.
 struct CollisionBulletEvent {

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/core/TriggerEventType.h"
 
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 namespace engine::physics {
 class Collider;

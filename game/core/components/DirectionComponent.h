@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// Where a character heads: the joystick's axes for the player, the offset to its target for a chasing enemy.
 struct DirectionComponent {

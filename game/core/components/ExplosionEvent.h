@@ -1,11 +1,9 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "game/gravitygun/BombType.h"
 
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// One-frame: a bomb of type BombType went off at Position.
 struct ExplosionEvent {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// One-frame, on the player: the finger is down; GravityPoint is where the gun's gravity point was.
 struct FindTargetsEvent {

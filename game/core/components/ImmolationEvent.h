@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// One-frame: an enemy burnt in the win zone at Position.
 struct ImmolationEvent {

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <tuple>
 
 /// One-frame: money gained at Position: Value coins, 0 meaning one coin.
 struct MoneyCollectEvent {

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
-#include <tuple>
-
+#include "engine/scene/RecordCodec.h"
 /// The player's run speed, in world units per second.
 struct MoveComponent {
     float Speed = 0.0f;

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <cstdint>
 #include <glm/vec3.hpp>
-#include <tuple>
 
 /// A chest's coin burst, Count coins out so far, with a TimeComponent; OpenChestSystem removes it at the end.
 struct OpenChestEvent {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// One-frame: a door or chest opened (or the boss door unlocked); the effect plays at Position.
 struct OpenDoorEvent {

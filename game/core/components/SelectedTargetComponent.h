@@ -1,10 +1,9 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/gravitygun/SelectedTarget.h"
 
-#include <tuple>
 #include <vector>
 
 namespace engine::physics {

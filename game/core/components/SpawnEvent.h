@@ -1,11 +1,9 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 namespace engine::scene {
 class Template;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
-#include <tuple>
-
+#include "engine/scene/RecordCodec.h"
 /// A moment of game time in seconds: an enemy's next allowed attack, or a chest's next coin.
 struct TimeComponent {
     float Time = 0.0f;

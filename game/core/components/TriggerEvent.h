@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/core/TriggerEventType.h"
-
-#include <tuple>
 
 namespace engine::physics {
 class Collider;

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <glm/vec3.hpp>
-
-#include <tuple>
 
 /// An enemy walking to the patrol point at Position; EnemyWalkingSystem removes it on arrival.
 struct WalkComponent {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/scene/RecordField.h"
-
+#include "engine/scene/RecordCodec.h"
 #include <cstdint>
-#include <tuple>
 
 /// One-frame, on an enemy: walk to patrol point Index.
 struct WalkEvent {

@@ -133,6 +133,9 @@ TEST_F(SimulatorStepsTest, AStepThatCannotApplySaysWhyAndLeavesTheWorldAsItWas) 
          "Value: expected an integer"},
         {{{"do", "raise"}, {"component", "StartGameEvent"}, {"fields", {{"When", 1}}}},
          "StartGameEvent has no fields a script can set"},
+        // Its reference names a behaviour that is only declared so far.
+        {{{"do", "raise"}, {"component", "EnemyComponent"}, {"fields", {{"Enemy", nullptr}}}},
+         "EnemyComponent has no fields a script can set"},
         {{{"do", "raise"},
           {"component", "SwitchCameraEvent"},
           {"fields", {{"TargetCamera", {{"ref", "Nowhere"}}}}}},
