@@ -12,7 +12,6 @@ public:
     engine::ecs::Entity Entity;
 
     engine::ecs::Entity OwnedEntity() const override { return Entity; }
-
     void Awake() override;
     void OnCollisionEnter(const engine::scene::Collision& collision) override;
 

@@ -18,12 +18,11 @@ class GravityPoint;
 class Player : public engine::scene::Component, public engine::ecs::EntityOwner {
 public:
     engine::ecs::Entity Entity;
-
-    engine::ecs::Entity OwnedEntity() const override { return Entity; }
     engine::scene::Ref<::Boy> Boy;
     engine::scene::Ref<::GravityPoint> GravityPoint;
     engine::scene::Ref<engine::physics::Collider> Collider; // main collider, off once dead
 
+    engine::ecs::Entity OwnedEntity() const override { return Entity; }
     void Start() override;
     void OnCollisionEnter(const engine::scene::Collision& collision) override;
 
