@@ -15,6 +15,11 @@ struct RecordField {
     V T::*Member;
 };
 
+// Aggregates deduce their template arguments only from C++20 compilers that implement it fully;
+// clang 14 needs the guide spelt out.
+template <class T, class V>
+RecordField(std::string_view, V T::*) -> RecordField<T, V>;
+
 /// A plain struct (not a scene object) that data files write as a JSON object, for instance as an
 /// element of a std::vector field. It lists its fields in a static function:
 ///
@@ -64,7 +69,9 @@ private:
         if (!v.is_object()) {
             throw FieldError("expected an object with the keys " + Keys() + ", got " + v.type_name());
         }
-        for (const auto& [key, item] : v.items()) {
+        for (const auto& entry : v.items()) {
+            const std::string& key = entry.key();
+            const nlohmann::json& item = entry.value();
             bool found = false;
             std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
                        T::RecordFields());
