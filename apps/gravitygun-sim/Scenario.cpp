@@ -1,6 +1,8 @@
 #include "apps/gravitygun-sim/Scenario.h"
 
 #include "engine/scene/JsonFile.h"
+#include "apps/gravitygun-sim/Steps.h"
+
 #include "engine/scene/LoadError.h"
 
 #include <filesystem>
@@ -74,6 +76,18 @@ Scenario Scenario::Load(const std::string& file) {
         }
         s.Prefs = doc["prefs"];
     }
+    if (doc.contains("assets")) {
+        if (!doc["assets"].is_object()) {
+            throw LoadError(file, "/assets", R"(assets is an object of "<asset path>": {"<Field>": value})");
+        }
+        for (const auto& [path, fields] : doc["assets"].items()) {
+            if (!fields.is_object()) {
+                throw LoadError(file, "/assets/" + engine::scene::JsonFile::EscapePointer(path),
+                                "an asset's fields are an object of \"<Field>\": value");
+            }
+        }
+        s.Assets = doc["assets"];
+    }
     for (const char* list : {"steps", "expect"}) {
         if (!doc.contains(list)) {
             continue;
@@ -87,6 +101,9 @@ Scenario Scenario::Load(const std::string& file) {
             entry.Body = doc[list][i];
             if (!entry.Body.is_object()) {
                 throw LoadError(file, entry.Pointer, "expected an object");
+            }
+            if (std::string(list) == "steps") {
+                CheckStep(entry.Body, file, entry.Pointer);
             }
             ReadFrames(entry, entry.Body, file, s.Frames);
             (std::string(list) == "steps" ? s.Steps : s.Expectations).push_back(std::move(entry));

@@ -26,6 +26,7 @@ struct Scenario {
     float FrameTime = 1.0f / 60.0f;
     uint32_t Seed = 1;
     nlohmann::json Prefs = nlohmann::json::object(); // preferences set before the scene loads
+    nlohmann::json Assets = nlohmann::json::object(); // data asset path -> fields set before it
     std::vector<Entry> Steps;
     std::vector<Entry> Expectations;
     std::vector<nlohmann::json> Watches;

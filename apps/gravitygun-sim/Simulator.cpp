@@ -7,9 +7,11 @@
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/FieldError.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/ReadContext.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeInfo.h"
 #include "game/core/ComponentCatalog.h"
 #include "game/core/Game.h"
@@ -17,6 +19,7 @@
 #include "game/core/Service.h"
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 namespace sim {
@@ -285,18 +288,45 @@ bool Simulator::Check(const Scenario::Entry& entry, std::string& message) {
     return true;
 }
 
+bool Simulator::ApplyAssets(const Scenario& scenario) {
+    for (const auto& [path, fields] : scenario.Assets.items()) {
+        std::string place;
+        std::string error;
+        if (!SetAssetFields(_engine->Assets(), path, fields, place, error)) {
+            Out() << "FAIL " << scenario.File << ": /assets/" << engine::scene::JsonFile::EscapePointer(path) << place
+                  << ": " << error << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Simulator::LoadFirstScene(const Scenario& scenario) {
+    engine::scene::SceneManager& scenes = _engine->Scenes();
+    if (scenario.SceneFile.empty()) {
+        const std::filesystem::path file = _options.Assets / "scenes" / (scenario.Scene + ".json");
+        // A scene off the build list still loads by name when its file is there (the demo yard).
+        if (const std::string unknown = UnknownScene(scenes, scenario.Scene);
+            !unknown.empty() && !std::filesystem::exists(file)) {
+            Out() << "FAIL " << scenario.File << ": /scene: " << unknown << ", and there is no " << file.string()
+                  << "\n";
+            return false;
+        }
+    }
+    const bool loaded =
+        scenario.SceneFile.empty() ? scenes.LoadSceneNow(scenario.Scene) : scenes.LoadSceneFile(scenario.SceneFile);
+    if (!loaded) {
+        Out() << "FAIL " << scenario.File << ": the scene did not load: " << scenes.LoadFailure() << "\n";
+    }
+    return loaded;
+}
+
 int Simulator::Run(const Scenario& scenario) {
     engine::Random::Seed(scenario.Seed);
     for (const auto& [key, value] : scenario.Prefs.items()) {
         value.is_string() ? Prefs::SetString(key, value.get<std::string>()) : Prefs::SetInt(key, value.get<int>());
     }
-    const bool loaded = scenario.SceneFile.empty() ? _engine->Scenes().LoadSceneNow(scenario.Scene)
-                                                   : _engine->Scenes().LoadSceneFile(scenario.SceneFile);
-    if (!loaded) {
-        for (const std::string& line : _pending) {
-            Out() << line << "\n";
-        }
-        Out() << "FAIL " << scenario.File << ": the scene did not load\n";
+    if (!ApplyAssets(scenario) || !LoadFirstScene(scenario)) {
         return 2;
     }
     std::vector<json> lastWatch(scenario.Watches.size());
@@ -318,6 +348,12 @@ int Simulator::Run(const Scenario& scenario) {
             }
         }
         Tick(scenario.FrameTime);
+        // A load requested during the frame (the boot scene's level, a step) that failed leaves
+        // the old scene running; the run would go on checking the wrong thing.
+        if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
+            Out() << "FAIL " << scenario.File << ": frame " << frame << ": a scene did not load: " << failure << "\n";
+            return 2;
+        }
         if (_options.Trace) {
             for (const std::string& line : _frameLog) {
                 Out() << "[frame " << frame << "] " << line << "\n";

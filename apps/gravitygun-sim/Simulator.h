@@ -55,6 +55,9 @@ private:
         nlohmann::json Value;
     };
 
+    /// The scenario's data asset fields and its first scene; false after printing why not.
+    bool ApplyAssets(const Scenario& scenario);
+    bool LoadFirstScene(const Scenario& scenario);
     bool Check(const Scenario::Entry& entry, std::string& message);
     void WatchPipeline();
     engine::scene::Component* FindComponent(const nlohmann::json& address, std::string& error);

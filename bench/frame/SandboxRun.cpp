@@ -8,9 +8,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "game/core/ComponentCatalog.h"
 #include "game/core/Game.h"
 #include "game/core/Service.h"
+#include "game/core/components/StartGameEvent.h"
 
 #include <glm/geometric.hpp>
 
@@ -81,7 +81,7 @@ int64_t SandboxRun::Frame() {
 
 void SandboxRun::StartGame() {
     if (engine::ecs::World* world = Service<engine::ecs::World>::Get()) {
-        AddComponentByName(*world, world->NewEntity(), "StartGameEvent");
+        world->Get<StartGameEvent>(world->NewEntity());
     }
 }
 

@@ -40,23 +40,16 @@ concept Record = requires { T::RecordFields(); };
 template <Record T>
 struct FieldCodec<T> {
     static void Read(T& out, const nlohmann::json& v, ReadContext& context) {
-        if (!v.is_object()) {
-            throw FieldError("expected an object with the keys " + Keys() + ", got " + v.type_name());
-        }
         T value{};
-        for (const auto& entry : v.items()) {
-            const std::string& key = entry.key();
-            const nlohmann::json& item = entry.value();
-            bool found = false;
-            std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
-                       T::RecordFields());
-            if (!found) {
-                throw FieldError(Quoted(key) + " is no field here (" + Keys() + ")");
-            }
-        }
-        if constexpr (requires { value.Validate(); }) {
-            value.Validate();
-        }
+        ReadKeys(value, v, context);
+        out = std::move(value);
+    }
+
+    /// Like Read, but the keys left out keep the values `out` has (a script setting some fields of
+    /// a live record). On a bad key or value `out` is left as it was.
+    static void ReadOver(T& out, const nlohmann::json& v, ReadContext& context) {
+        T value = out;
+        ReadKeys(value, v, context);
         out = std::move(value);
     }
 
@@ -73,6 +66,25 @@ struct FieldCodec<T> {
     }
 
 private:
+    static void ReadKeys(T& value, const nlohmann::json& v, ReadContext& context) {
+        if (!v.is_object()) {
+            throw FieldError("expected an object with the keys " + Keys() + ", got " + v.type_name());
+        }
+        for (const auto& entry : v.items()) {
+            const std::string& key = entry.key();
+            const nlohmann::json& item = entry.value();
+            bool found = false;
+            std::apply([&](const auto&... field) { (ReadOne(field, key, item, value, context, found), ...); },
+                       T::RecordFields());
+            if (!found) {
+                throw FieldError(Quoted(key) + " is no field here (" + Keys() + ")");
+            }
+        }
+        if constexpr (requires { value.Validate(); }) {
+            value.Validate();
+        }
+    }
+
     template <class V>
     static void ReadOne(const RecordField<T, V>& field, const std::string& key, const nlohmann::json& item,
                         T& value, ReadContext& context, bool& found) {

@@ -1,7 +1,15 @@
 #include "game/core/ComponentCatalog.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/TypeName.h"
 #include "engine/ecs/World.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/scene/RecordCodec.h"
+#include "engine/scene/Template.h"
 #include "game/core/components/AnimatorComponent.h"
 #include "game/core/components/AttackEvent.h"
 #include "game/core/components/AttackToPlayerEvent.h"
@@ -51,25 +59,74 @@
 #include "game/core/components/WalkEvent.h"
 #include "game/core/components/WinEvent.h"
 #include "game/core/components/WinFlag.h"
+#include "game/gravitygun/GravityPoint.h"
+#include "game/level/Coin.h"
+#include "game/player/Boy.h"
+#include "game/player/Health.h"
+#include "game/player/Player.h"
+
+#include <nlohmann/json.hpp>
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
+template <class... T> struct TypeList {};
+
+/// Every component and event type of the game, for tools that name them (the simulator).
+using GameComponents =
+    TypeList<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
+             ChangeGameStateEvent, CoinRef, CollisionBulletEvent, CollisionEvent, DamageEvent, DeadEvent,
+             DeadFlag, DirectionComponent, EnemyComponent, ExplosionEvent, FindTargetsEvent, HealthComponent,
+             ImmolationEvent, InputComponent, LoadNextLevelEvent, LoseEvent, MoneyCollectEvent,
+             MoneyUpdateEvent, MoveComponent, MoveToLiftComponent, NavMeshComponent, OpenChestEvent,
+             OpenDoorEvent, OverloadFlag, PlayerComponent, PlayerDamageEvent, RestartEvent,
+             RigidbodyComponent, RotateComponent, SecretEvent, SelectedTargetComponent, ShootEvent,
+             SpawnEvent, StartGameEvent, SwitchCameraEvent, TargetComponent, TimeComponent, TriggerEvent,
+             UpdateEvent, UpdateUpgradeButtonsEvent, WalkComponent, WalkEvent, WinEvent, WinFlag>;
+
+/// Whether a script can set a field of type V: a reference must name a type this file knows in
+/// full, for the reader checks the target's type (Enemy, EnemyStats and Lift are only declared yet).
+template <class V> constexpr bool Settable = true;
+template <class U> constexpr bool Settable<engine::scene::Ref<U>> = requires {
+    sizeof(U);
+};
+template <class U> constexpr bool Settable<std::vector<U>> = Settable<U>;
+template <engine::scene::Record U>
+constexpr bool Settable<U> = std::apply(
+    [](auto... field) {
+        return (Settable<std::remove_cvref_t<decltype(std::declval<U>().*(field.Member))>> && ...);
+    },
+    U::RecordFields());
+
+template <class T>
+void Set(engine::ecs::World& world, engine::ecs::Entity entity, const nlohmann::json& fields,
+         engine::scene::ReadContext& context) {
+    const T* existing = world.TryGet<T>(entity);
+    T value = existing ? *existing : T{};
+    if constexpr (engine::scene::Record<T> && Settable<T>) {
+        engine::scene::FieldCodec<T>::ReadOver(value, fields, context);
+    } else if (!fields.is_object() || !fields.empty()) {
+        throw engine::scene::FieldError(std::string(engine::TypeNameOf<T>()) +
+                                        " has no fields a script can set");
+    }
+    // Read first, then store: a bad value adds nothing.
+    world.Get<T>(entity) = std::move(value);
+}
+
 template <class... T>
-bool AddByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName) {
-    return ((engine::TypeNameOf<T>() == typeName ? (world.Get<T>(entity), true) : false) || ...);
+bool SetByName(TypeList<T...>, engine::ecs::World& world, engine::ecs::Entity entity,
+               std::string_view typeName, const nlohmann::json& fields, engine::scene::ReadContext& context) {
+    return ((engine::TypeNameOf<T>() == typeName ? (Set<T>(world, entity, fields, context), true) : false) ||
+            ...);
 }
 
 } // namespace
 
-bool AddComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName) {
-    return AddByName<AnimatorComponent, AttackEvent, AttackToPlayerEvent, BossDamageEvent, BoyComponent,
-                     ChangeGameStateEvent, CoinRef, CollisionBulletEvent, CollisionEvent, DamageEvent,
-                     DeadEvent, DeadFlag, DirectionComponent, EnemyComponent, ExplosionEvent,
-                     FindTargetsEvent, HealthComponent, ImmolationEvent, InputComponent, LoadNextLevelEvent,
-                     LoseEvent, MoneyCollectEvent, MoneyUpdateEvent, MoveComponent, MoveToLiftComponent,
-                     NavMeshComponent, OpenChestEvent, OpenDoorEvent, OverloadFlag, PlayerComponent,
-                     PlayerDamageEvent, RestartEvent, RigidbodyComponent, RotateComponent, SecretEvent,
-                     SelectedTargetComponent, ShootEvent, SpawnEvent, StartGameEvent, SwitchCameraEvent,
-                     TargetComponent, TimeComponent, TriggerEvent, UpdateEvent, UpdateUpgradeButtonsEvent,
-                     WalkComponent, WalkEvent, WinEvent, WinFlag>(world, entity, typeName);
+bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
+                        const nlohmann::json& fields, engine::scene::ReadContext& context) {
+    return SetByName(GameComponents{}, world, entity, typeName, fields, context);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 namespace engine::physics {
@@ -14,4 +15,11 @@ struct SelectedTarget {
     engine::scene::Ref<engine::physics::Collider> Collider;
     engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
     engine::scene::Ref<engine::physics::SpringJoint> SpringJoint;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &SelectedTarget::Collider},
+                          RecordField{"Rigidbody", &SelectedTarget::Rigidbody},
+                          RecordField{"SpringJoint", &SelectedTarget::SpringJoint}};
+    }
 };

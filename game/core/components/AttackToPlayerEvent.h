@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 #include <glm/vec3.hpp>
@@ -10,4 +11,10 @@ class EnemyStats;
 struct AttackToPlayerEvent {
     glm::vec3 Position{0.0f};
     engine::scene::Ref<::EnemyStats> EnemyStats;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &AttackToPlayerEvent::Position},
+                          RecordField{"EnemyStats", &AttackToPlayerEvent::EnemyStats}};
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 class Coin;
@@ -7,4 +8,9 @@ class Coin;
 /// A coin's behaviour; the only component of the coin's entity, which the coin destroys when collected.
 struct CoinRef {
     engine::scene::Ref<::Coin> Coin;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Coin", &CoinRef::Coin}};
+    }
 };

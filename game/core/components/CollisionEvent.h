@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/core/TriggerEventType.h"
 
@@ -15,4 +16,12 @@ struct CollisionEvent {
     glm::vec3 CollisionPosition{0.0f};
     glm::vec3 CollisionNormal{0.0f};
     TriggerEventType EventType = TriggerEventType::Enter;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &CollisionEvent::Collider},
+                          RecordField{"CollisionPosition", &CollisionEvent::CollisionPosition},
+                          RecordField{"CollisionNormal", &CollisionEvent::CollisionNormal},
+                          RecordField{"EventType", &CollisionEvent::EventType}};
+    }
 };

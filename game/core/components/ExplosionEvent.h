@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "game/gravitygun/BombType.h"
 
 #include <glm/vec3.hpp>
@@ -8,4 +9,10 @@
 struct ExplosionEvent {
     glm::vec3 Position{0.0f};
     ::BombType BombType = ::BombType::Bomb;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &ExplosionEvent::Position},
+                          RecordField{"BombType", &ExplosionEvent::BombType}};
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 class Health;
@@ -7,4 +8,9 @@ class Health;
 /// The player's health holder.
 struct HealthComponent {
     engine::scene::Ref<::Health> Health;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Health", &HealthComponent::Health}};
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include <cstdint>
 #include <glm/vec3.hpp>
 
@@ -7,4 +8,10 @@
 struct OpenChestEvent {
     glm::vec3 Position{0.0f};
     int32_t Count = 0;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &OpenChestEvent::Position},
+                          RecordField{"Count", &OpenChestEvent::Count}};
+    }
 };

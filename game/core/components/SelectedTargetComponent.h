@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/gravitygun/SelectedTarget.h"
 
@@ -15,4 +16,11 @@ struct SelectedTargetComponent {
     engine::scene::Ref<engine::physics::Collider> Collider;
     engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
     std::vector<SelectedTarget> SelectedTargets;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &SelectedTargetComponent::Collider},
+                          RecordField{"Rigidbody", &SelectedTargetComponent::Rigidbody},
+                          RecordField{"SelectedTargets", &SelectedTargetComponent::SelectedTargets}};
+    }
 };

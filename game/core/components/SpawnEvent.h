@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 #include <glm/vec3.hpp>
@@ -12,4 +13,10 @@ class Template;
 struct SpawnEvent {
     glm::vec3 Position{0.0f};
     engine::scene::Ref<engine::scene::Template> Prefab;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Position", &SpawnEvent::Position},
+                          RecordField{"Prefab", &SpawnEvent::Prefab}};
+    }
 };

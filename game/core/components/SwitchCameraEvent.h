@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 namespace engine::render {
@@ -14,4 +15,10 @@ class Transform;
 struct SwitchCameraEvent {
     engine::scene::Ref<engine::render::VirtualCamera> TargetCamera;
     engine::scene::Ref<engine::scene::Transform> LookAt;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"TargetCamera", &SwitchCameraEvent::TargetCamera},
+                          RecordField{"LookAt", &SwitchCameraEvent::LookAt}};
+    }
 };

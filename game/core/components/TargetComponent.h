@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 
 namespace engine::physics {
@@ -14,4 +15,10 @@ class Transform;
 struct TargetComponent {
     engine::scene::Ref<engine::physics::Collider> Collider;
     engine::scene::Ref<engine::scene::Transform> Target;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &TargetComponent::Collider},
+                          RecordField{"Target", &TargetComponent::Target}};
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/RecordCodec.h"
 #include "engine/scene/Ref.h"
 #include "game/core/TriggerEventType.h"
 
@@ -11,4 +12,10 @@ class Collider;
 struct TriggerEvent {
     engine::scene::Ref<engine::physics::Collider> Collider;
     TriggerEventType EventType = TriggerEventType::Enter;
+
+    static constexpr auto RecordFields() {
+        using engine::scene::RecordField;
+        return std::tuple{RecordField{"Collider", &TriggerEvent::Collider},
+                          RecordField{"EventType", &TriggerEvent::EventType}};
+    }
 };

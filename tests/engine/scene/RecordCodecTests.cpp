@@ -73,4 +73,21 @@ TEST_F(RecordCodecTest, BadRecordsAreNamedByElementAndKey) {
     }
 }
 
+TEST(RecordCodec, ReadOverSetsOnlyTheKeysGivenAndLeavesTheRecordAsItWasOnABadOne) {
+    struct NoReferences : engine::scene::ReadContext {
+        engine::scene::Handled& ResolveId(std::string_view) override { throw engine::scene::FieldError("no ids"); }
+        engine::scene::Handled& LoadAsset(std::string_view) override { throw engine::scene::FieldError("no assets"); }
+    } context;
+    using Codec = engine::scene::FieldCodec<RecordWave>;
+    RecordWave wave{"kept", 7, {}};
+    Codec::ReadOver(wave, {{"Count", 9}}, context);
+    EXPECT_EQ(wave.Name, "kept");
+    EXPECT_EQ(wave.Count, 9);
+
+    // Count is read before Name fails.
+    EXPECT_THROW(Codec::ReadOver(wave, {{"Count", 1}, {"Name", 5}}, context), engine::scene::FieldError);
+    EXPECT_EQ(wave.Name, "kept");
+    EXPECT_EQ(wave.Count, 9);
+}
+
 } // namespace

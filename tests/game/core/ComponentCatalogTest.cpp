@@ -2,11 +2,14 @@
 
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
+#include "engine/scene/FieldError.h"
+#include "engine/scene/ReadContext.h"
 #include "game/core/GamePipeline.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/StaticData.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -17,11 +20,21 @@ namespace {
 using engine::ecs::Entity;
 using engine::ecs::World;
 
+struct NoReferences : engine::scene::ReadContext {
+    engine::scene::Handled& ResolveId(std::string_view) override { throw engine::scene::FieldError("no ids"); }
+    engine::scene::Handled& LoadAsset(std::string_view) override { throw engine::scene::FieldError("no assets"); }
+};
+
+bool AddByName(World& world, Entity e, std::string_view name) {
+    NoReferences context;
+    return SetComponentByName(world, e, name, nlohmann::json::object(), context);
+}
+
 // A catalogued name makes exactly one component of that type, on a fresh world each time.
 void ExpectMadeByName(const std::string& name, const std::string& whereFrom) {
     World world;
     const Entity e = world.NewEntity();
-    ASSERT_TRUE(AddComponentByName(world, e, name))
+    ASSERT_TRUE(AddByName(world, e, name))
         << name << " (" << whereFrom << ") is not in the catalogue";
     EXPECT_EQ(world.CountOf(name), 1u) << name;
 }
@@ -59,8 +72,8 @@ TEST(ComponentCatalog, MakesEveryComponentTypeTheGamePipelineFiltersOrRemoves) {
 TEST(ComponentCatalog, AnUnknownNameAddsNothing) {
     World world;
     const Entity e = world.NewEntity();
-    EXPECT_FALSE(AddComponentByName(world, e, "NoSuchEvent"));
-    EXPECT_FALSE(AddComponentByName(world, e, ""));
+    EXPECT_FALSE(AddByName(world, e, "NoSuchEvent"));
+    EXPECT_FALSE(AddByName(world, e, ""));
     EXPECT_EQ(world.ComponentCount(e), 0u);
 }
 

@@ -1,0 +1,98 @@
+#include "apps/gravitygun-sim/CommandLine.h"
+
+#include "apps/gravitygun-sim/Scenario.h"
+#include "apps/gravitygun-sim/Simulator.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/LoadError.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace sim {
+namespace {
+
+constexpr const char* UsageLine =
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--prefs FILE]\n";
+constexpr const char* OptionsText =
+    "  --assets DIR     the assets folder (default: assets)\n"
+    "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
+    "  --play           play the demo (DIR/demo/play.scenario.json) with the trace on\n"
+    "  --trace          print log lines, game state changes and watched values frame by frame\n"
+    "  --prefs FILE     a preferences file to start from (default: a fresh install, in memory)\n"
+    "  --help           print this and exit\n"
+    "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
+    "(a bad option, a scenario that does not load, a scene that fails to load)\n";
+
+int Problem(std::ostream& err, const std::string& problem) {
+    err << "gravitygun-sim: " << problem << "\n"
+        << UsageLine << "(gravitygun-sim --help lists the options)\n";
+    return 2;
+}
+
+} // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    Simulator::Options options;
+    options.Out = &out;
+    std::string scenarioFile;
+    std::string prefsFile;
+    bool play = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            out << UsageLine << OptionsText;
+            return 0;
+        }
+        if (arg == "--trace") {
+            options.Trace = true;
+            continue;
+        }
+        if (arg == "--play") {
+            play = true;
+            continue;
+        }
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs") {
+            return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
+        }
+        if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+            return Problem(err, arg + " needs a value");
+        }
+        const std::string& value = args[++i];
+        if (arg == "--assets") {
+            options.Assets = value;
+        } else {
+            (arg == "--scenario" ? scenarioFile : prefsFile) = value;
+        }
+    }
+    if (play == !scenarioFile.empty()) {
+        return Problem(err, play ? "--play and --scenario exclude each other"
+                                 : "name a scenario (--scenario FILE) or --play");
+    }
+    if (!std::filesystem::is_directory(options.Assets)) {
+        return Problem(err, "no assets folder at '" + options.Assets.string() + "'");
+    }
+    if (play) {
+        scenarioFile = (options.Assets / "demo" / "play.scenario.json").string();
+        options.Trace = true;
+    }
+    Scenario scenario;
+    try {
+        scenario = Scenario::Load(scenarioFile);
+    } catch (const engine::scene::LoadError& e) {
+        out << "FAIL " << e.what() << "\n";
+        return 2;
+    }
+    // Scenarios start from a fresh install unless a preferences file is named.
+    if (!prefsFile.empty()) {
+        engine::prefs::Prefs::Open(prefsFile);
+    }
+    int result = 0;
+    {
+        Simulator simulator(options);
+        result = simulator.Run(scenario);
+    }
+    engine::prefs::Prefs::Close();
+    return result;
+}
+
+} // namespace sim

@@ -1,0 +1,189 @@
+#include "apps/gravitygun-sim/CommandLine.h"
+#include "apps/gravitygun-sim/Simulator.h"
+#include "apps/gravitygun-sim/Steps.h"
+#include "engine/scene/LoadError.h"
+#include "game/core/Levels.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const std::string Source = GG_SOURCE_DIR;
+const std::string Fixtures = Source + "/tests/fixtures/sim/";
+
+TEST(SimulatorCommandLine, EachWayARunCannotBeMadeExitsTwoAndSaysWhy) {
+    struct Case {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Says; // in the output and the errors together
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: gravitygun-sim"},
+        {{"--assets", "assets", "--trace", "--bogus"}, 2, "unknown option '--bogus'"},
+        {{"--assets"}, 2, "--assets needs a value"},
+        {{"--scenario", "--trace"}, 2, "--scenario needs a value"},
+        {{"--assets", "assets"}, 2, "name a scenario (--scenario FILE) or --play"},
+        {{"--play", "--scenario", Fixtures + "cut_first.scenario.json"},
+         2,
+         "--play and --scenario exclude each other"},
+        {{"--assets", Fixtures + "nowhere", "--play"}, 2, "no assets folder at"},
+        {{"--assets", "assets", "--scenario", Fixtures + "missing.scenario.json"},
+         2,
+         "missing.scenario.json: (whole file): cannot open"},
+        {{"--assets", Fixtures + "assets", "--scenario", Fixtures + "bad_step.scenario.json"},
+         2,
+         "bad_step.scenario.json: /steps/0/x: expected a number, got string"},
+        {{"--assets", Fixtures + "assets", "--scenario", Fixtures + "unknown_scene.scenario.json"},
+         2,
+         "/scene: unknown scene 'Nowhere': not in " + Fixtures + "assets/scenes/build.json (Boot, Cut)"},
+        // The first scene's file is cut off, and the same file once the boot scene's wait is over.
+        {{"--assets", Fixtures + "assets", "--scenario", Fixtures + "cut_first.scenario.json"},
+         2,
+         "the scene did not load: " + Fixtures + "assets/scenes/Cut.json"},
+        {{"--assets", Fixtures + "assets", "--scenario", Fixtures + "boot_to_cut.scenario.json"},
+         2,
+         "frame 121: a scene did not load: " + Fixtures + "assets/scenes/Cut.json"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = sim::RunCommandLine(c.Args, out, err);
+        const std::string said = out.str() + err.str();
+        const std::string args = json(c.Args).dump();
+        EXPECT_EQ(code, c.Code) << args << "\n" << said;
+        EXPECT_NE(said.find(c.Says), std::string::npos) << args << "\n" << said;
+        EXPECT_EQ(said.find("checks held"), std::string::npos) << args << "\n" << said;
+    }
+}
+
+TEST(SimulatorSteps, BadSettingsAreNamedByTheirPlaceBeforeAnythingRuns) {
+    struct Case {
+        json Step;
+        std::string Place;
+        std::string Reason;
+    };
+    const Case cases[] = {
+        {{{"frame", 2}}, "/steps/4/do", "a step's \"do\" is one of pointerDown, "},
+        {{{"do", "teleport"}}, "/steps/4/do", "got \"teleport\""},
+        {{{"do", "pointerDown"}, {"x", 1}}, "/steps/4", "pointerDown needs \"y\" (a number)"},
+        {{{"do", "pointerMove"}, {"x", "1"}, {"y", 2}}, "/steps/4/x", "expected a number, got string"},
+        {{{"do", "raise"}, {"component", "MoneyCollectEvent"}, {"fields", {1}}},
+         "/steps/4/fields",
+         "expected an object, got array"},
+        {{{"do", "spawn"}, {"pool", "coin"}, {"position", {1, 2}}},
+         "/steps/4/position",
+         "expected an array of 3 numbers"},
+        {{{"do", "setPref"}, {"key", "Money"}, {"value", 1.5}},
+         "/steps/4/value",
+         "expected an integer or a string"},
+        {{{"do", "key"}, {"key", "W"}, {"kye", "T"}}, "/steps/4/kye", "'kye' is no setting of key (key)"},
+        {{{"do", "key"}, {"key", "W"}, {"frames", {1, 3}}}, "/steps/4/frames", "before one \"frame\""},
+        {{{"do", "setAsset"}, {"asset", "data/Levels.json"}}, "/steps/4", "setAsset needs \"fields\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            sim::CheckStep(c.Step, "s.scenario.json", "/steps/4");
+            ADD_FAILURE() << c.Step.dump() << " was accepted";
+        } catch (const engine::scene::LoadError& e) {
+            EXPECT_EQ(e.Pointer, c.Place) << c.Step.dump();
+            EXPECT_NE(e.Reason.find(c.Reason), std::string::npos) << c.Step.dump() << "\n" << e.Reason;
+        }
+    }
+}
+
+/// The script yard (a level with a player, two virtual cameras, the pools and a crate) after its
+/// first two frames, so the player owns its entity.
+class SimulatorStepsTest : public ::testing::Test {
+protected:
+    SimulatorStepsTest() {
+        _options.Assets = Source + "/assets";
+        _options.Out = &_out;
+        _simulator = std::make_unique<sim::Simulator>(_options);
+    }
+    void SetUp() override {
+        ASSERT_TRUE(_simulator->GetEngine().Scenes().LoadSceneFile(Fixtures + "ScriptYard.json"));
+        _simulator->Tick(1.0f / 60.0f);
+        _simulator->Tick(1.0f / 60.0f);
+    }
+    json Read(const json& address) {
+        std::string error;
+        return _simulator->Read(address, error).value_or(json("error: " + error));
+    }
+
+    std::ostringstream _out;
+    sim::Simulator::Options _options;
+    std::unique_ptr<sim::Simulator> _simulator;
+};
+
+TEST_F(SimulatorStepsTest, AStepThatCannotApplySaysWhyAndLeavesTheWorldAsItWas) {
+    const std::pair<json, std::string> cases[] = {
+        {{{"do", "raise"}, {"component", "NoSuchEvent"}},
+         "'NoSuchEvent' is not a component type of the game"},
+        {{{"do", "raise"}, {"component", "MoneyCollectEvent"}, {"fields", {{"Valeu", 1}}}},
+         "'Valeu' is no field here (Position, Value)"},
+        {{{"do", "raise"}, {"component", "MoneyCollectEvent"}, {"fields", {{"Value", "ten"}}}},
+         "Value: expected an integer"},
+        {{{"do", "raise"}, {"component", "StartGameEvent"}, {"fields", {{"When", 1}}}},
+         "StartGameEvent has no fields a script can set"},
+        // Its reference names a behaviour that is only declared so far.
+        {{{"do", "raise"}, {"component", "EnemyComponent"}, {"fields", {{"Enemy", nullptr}}}},
+         "EnemyComponent has no fields a script can set"},
+        {{{"do", "raise"},
+          {"component", "SwitchCameraEvent"},
+          {"fields", {{"TargetCamera", {{"ref", "Nowhere"}}}}}},
+         "TargetCamera: no object at 'Nowhere'"},
+        {{{"do", "add"}, {"object", "Crate"}, {"component", "MoveComponent"}}, "'Crate' owns no entity"},
+        {{{"do", "add"}, {"object", "Nobody"}, {"component", "MoveComponent"}}, "no object at 'Nobody'"},
+        {{{"do", "destroy"}, {"object", "Nobody"}}, "no object at 'Nobody'"},
+        {{{"do", "spawn"}, {"pool", "gold"}, {"position", {0, 0, 0}}},
+         "no pool has the tag 'gold' (coin, coinCollectFX)"},
+        {{{"do", "loadScene"}, {"scene", "Nowhere"}}, "unknown scene 'Nowhere': not in "},
+        {{{"do", "setAsset"}, {"asset", "data/StaticData.json"}, {"fields", {{"PlayerSpeed", "fast"}}}},
+         "fields/PlayerSpeed: expected a number, got string"},
+        {{{"do", "setAsset"}, {"asset", "data/StaticData.json"}, {"fields", {{"Speed", 1}}}},
+         "fields/Speed: 'StaticData' has no field 'Speed'"},
+        {{{"do", "setAsset"}, {"asset", "data/Nope.json"}, {"fields", json::object()}},
+         "Nope.json: (whole file): cannot open"},
+        {{{"do", "setAsset"}, {"asset", "templates/level/Coin.json"}, {"fields", json::object()}},
+         "is a template, not a data asset"},
+    };
+    const json entities = Read({{"entities", true}});
+    ASSERT_TRUE(entities.is_number()) << entities;
+    for (const auto& [step, reason] : cases) {
+        sim::CheckStep(step, "s.scenario.json", "/steps/0"); // well-formed: only the running game refuses it
+        std::string error;
+        EXPECT_FALSE(_simulator->Apply(step, error)) << step.dump();
+        EXPECT_NE(error.find(reason), std::string::npos) << step.dump() << "\n" << error;
+        EXPECT_EQ(Read({{"entities", true}}), entities) << step.dump();
+    }
+    EXPECT_EQ(Read({{"scene", true}}), "ScriptYard");
+}
+
+TEST_F(SimulatorStepsTest, ADataAssetRefusedByItsOwnCheckKeepsEveryValueItHad) {
+    engine::scene::AssetDatabase& assets = _simulator->GetEngine().Assets();
+    std::string error;
+    // SkipLevels must stay below the number of scenes: Scenes is read first, the check refuses both.
+    EXPECT_FALSE(_simulator->Apply({{"do", "setAsset"},
+                                    {"asset", "data/Levels.json"},
+                                    {"fields", {{"Scenes", {"Sample"}}, {"SkipLevels", 1}}}},
+                                   error));
+    const Levels* levels = assets.LoadAs<Levels>("data/Levels.json");
+    ASSERT_NE(levels, nullptr);
+    EXPECT_EQ(levels->Scenes, (std::vector<std::string>{"Sandbox", "Sample"})) << error;
+    EXPECT_EQ(levels->SkipLevels, 0);
+
+    ASSERT_TRUE(_simulator->Apply(
+        {{"do", "setAsset"}, {"asset", "data/Levels.json"}, {"fields", {{"Scenes", {"Sample"}}}}}, error))
+        << error;
+    EXPECT_EQ(levels->Scenes, std::vector<std::string>{"Sample"});
+}
+
+} // namespace
