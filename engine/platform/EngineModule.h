@@ -32,9 +32,11 @@ public:
         std::type_index Type;
         std::unique_ptr<EngineModule> (*Make)(Engine&);
 
-        template <class T>
-        static Kind Of() {
-            return {typeid(T), [](Engine& engine) -> std::unique_ptr<EngineModule> { return std::make_unique<T>(engine); }};
+        template <class T> static Kind Of() { return {typeid(T), &Construct<T>}; }
+
+    private:
+        template <class T> static std::unique_ptr<EngineModule> Construct(Engine& engine) {
+            return std::make_unique<T>(engine);
         }
     };
 };

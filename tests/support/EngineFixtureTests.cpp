@@ -30,7 +30,8 @@ TEST(EngineFixture, GoingAwayRemovesItsFolderButNotTheRealAssetsItLinkedOrCopied
     const fs::path linkedRoot = linked->Root();
     EXPECT_TRUE(fs::is_symlink(linkedRoot / "data"));
     linked->Write("test/Mine.json", "{}");
-    EXPECT_TRUE(linked->Engine().Assets().TryLoad("data/Physics.json")) << "the game's assets load through the links";
+    EXPECT_TRUE(linked->Engine().Assets().TryLoad("data/Physics.json"))
+        << "the game's assets load through the links";
 
     auto copied = std::make_unique<test_support::EngineFixture>(
         test_support::EngineFixture::Options{.CopiedFiles = {"data/Physics.json"}});
