@@ -8,8 +8,6 @@
 
 namespace engine::anim {
 
-ENGINE_MODULE(Animation, Animation::Order);
-
 Animation::Animation(Engine&) {
 }
 

@@ -19,8 +19,6 @@ class Animator;
 /// or destroyed during it are skipped.
 class Animation : public EngineModule {
 public:
-    static constexpr int Order = 400;
-
     explicit Animation(Engine& engine);
     ~Animation() override;
     Animation(const Animation&) = delete;

@@ -12,8 +12,6 @@
 
 namespace engine::audio {
 
-ENGINE_MODULE(AudioModule, 600);
-
 namespace {
 
 bool& Wanted() {

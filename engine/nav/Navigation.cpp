@@ -16,8 +16,6 @@
 
 namespace engine::nav {
 
-ENGINE_MODULE(Navigation, 300);
-
 namespace {
 constexpr const char* SettingsPath = "data/Navigation.json";
 

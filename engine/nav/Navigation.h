@@ -23,7 +23,7 @@ namespace engine::nav {
 class NavMeshAgent;
 struct NavGeometry;
 
-/// The navigation module (order 300): the navmesh of the loaded scene, one DetourCrowd for its
+/// The navigation module: the navmesh of the loaded scene, one DetourCrowd for its
 /// agents, and queries for behaviours.
 ///
 /// When the mesh is made: lazily, the first time navigation is needed (a fixed step with agents,

@@ -12,8 +12,6 @@
 
 namespace engine::physics {
 
-ENGINE_MODULE(PhysicsWorld, 200);
-
 namespace {
 
 constexpr const char* SettingsPath = "data/Physics.json";

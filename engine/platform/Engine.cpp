@@ -2,7 +2,6 @@
 
 #include "engine/input/Input.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace engine {
@@ -21,10 +20,8 @@ Engine::Engine(std::filesystem::path assetsRoot) : _assets(std::move(assetsRoot)
     Time::SetCurrent(&_clock);
     routine::Scheduler::SetCurrent(&_routines);
     _scenes.ReadBuildList();
-    std::vector<EngineModule::Registration> registry = EngineModule::Registry();
-    std::stable_sort(registry.begin(), registry.end(), [](const auto& a, const auto& b) { return a.Order < b.Order; });
-    for (const auto& registration : registry) {
-        auto& [type, module] = _owned.emplace_back(registration.Type, registration.Make(*this));
+    for (const EngineModule::Kind& kind : EngineModules()) {
+        auto& [type, module] = _owned.emplace_back(kind.Type, kind.Make(*this));
         _modules.push_back(module.get());
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <typeindex>
 #include <vector>
@@ -10,10 +9,10 @@ namespace engine {
 class Engine;
 
 /// A subsystem plugged into the frame loop (physics, navigation, animation, tweens, audio,
-/// rendering). Each hook runs at its place in the frame; every hook is optional. Module types
-/// register themselves with ENGINE_MODULE(Type, order) in their .cpp; every Engine makes one of
-/// each, in ascending order (hooks run in that order too), and destroys them in reverse after the
-/// scenes are gone. Components reach theirs with Engine::Current()->GetModule<Type>().
+/// rendering). Each hook runs at its place in the frame; every hook is optional. Every Engine
+/// makes one of each module of EngineModules(), in that order (each hook runs through them in
+/// that order too), and destroys them in reverse after the scenes are gone. Components reach
+/// theirs with Engine::Current()->GetModule<Type>().
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
@@ -27,31 +26,23 @@ public:
     virtual void OnTween(float /*delta*/) {}
     virtual void OnRender() {}
 
-    struct Registration {
+    /// One module type as the engine makes it: its type (what GetModule looks for) and how to
+    /// construct it (every module type is constructible from engine::Engine&).
+    struct Kind {
         std::type_index Type;
-        int Order;
-        std::function<std::unique_ptr<EngineModule>(Engine&)> Make;
+        std::unique_ptr<EngineModule> (*Make)(Engine&);
+
+        template <class T> static Kind Of() { return {typeid(T), &Construct<T>}; }
+
+    private:
+        template <class T> static std::unique_ptr<EngineModule> Construct(Engine& engine) {
+            return std::make_unique<T>(engine);
+        }
     };
-    static std::vector<Registration>& Registry() {
-        static std::vector<Registration> registry;
-        return registry;
-    }
 };
 
-namespace detail {
-template <class T>
-struct ModuleRegistrar {
-    explicit ModuleRegistrar(int order) {
-        EngineModule::Registry().push_back(
-            {typeid(T), order, [](Engine& engine) { return std::unique_ptr<EngineModule>(std::make_unique<T>(engine)); }});
-    }
-};
-} // namespace detail
+/// Every engine module in start-up order: the one list of them, in
+/// engine/modules/EngineModules.cpp, which stands above all the modules it names.
+const std::vector<EngineModule::Kind>& EngineModules();
 
 } // namespace engine
-
-#define ENGINE_MODULE_CONCAT2(a, b) a##b
-#define ENGINE_MODULE_CONCAT(a, b) ENGINE_MODULE_CONCAT2(a, b)
-/// Registers a module type (constructible from engine::Engine&) to be made by every Engine.
-#define ENGINE_MODULE(T, order)                                                                     \
-    static const ::engine::detail::ModuleRegistrar<T> ENGINE_MODULE_CONCAT(engineModule_, __LINE__){order}

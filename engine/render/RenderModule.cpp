@@ -19,8 +19,6 @@
 
 namespace engine::render {
 
-ENGINE_MODULE(RenderModule, 900);
-
 namespace {
 
 template <class T> void AddOnce(std::vector<T*>& list, T& item) {

@@ -21,7 +21,7 @@ class ParticleSystem;
 class RenderBackend;
 class VirtualCamera;
 
-/// The renderer's part of the frame loop (order 900). Steps the particle systems with the frame's
+/// The renderer's part of the frame loop. Steps the particle systems with the frame's
 /// game time (OnAnimate), then in OnRender lets the highest-priority virtual camera drive the main
 /// camera, builds the frame on the CPU from every active renderer, light, particle system and the
 /// 2D list, and hands it to the GPU backend when one is attached. Headless (no backend) it is the

@@ -393,6 +393,4 @@ void TweenHandle::Kill(bool complete) {
     }
 }
 
-ENGINE_MODULE(Tweens, Tweens::Order);
-
 } // namespace engine::tween

@@ -33,8 +33,6 @@ namespace engine::tween {
 /// (no value written, no on-complete). Tweens made during the pass start in the next frame.
 class Tweens : public EngineModule {
 public:
-    static constexpr int Order = 500;
-
     explicit Tweens(Engine& engine);
     ~Tweens() override;
     Tweens(const Tweens&) = delete;

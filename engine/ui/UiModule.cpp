@@ -21,8 +21,6 @@
 
 namespace engine::ui {
 
-ENGINE_MODULE(UiModule, UiModule::Order);
-
 namespace {
 
 constexpr int MaxAtlasSize = 2048; // 16 MB of RGBA; a frame needing more drops glyphs

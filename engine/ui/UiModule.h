@@ -40,7 +40,6 @@ class Graphic;
 /// Image2D (its first row).
 class UiModule : public EngineModule {
 public:
-    static constexpr int Order = 800;
     static constexpr int DefaultWidth = 540;
     static constexpr int DefaultHeight = 960;
 

@@ -5,20 +5,12 @@
 #include "engine/nav/NavMeshStatic.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/Engine.h"
-#include "engine/scene/SceneManager.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace nav_test {
 
@@ -29,40 +21,13 @@ inline float Flat(const glm::vec3& a, const glm::vec3& b) {
 
 /// An engine on a fresh assets folder, with helpers that make tiny levels out of BoxColliders
 /// marked NavMeshStatic, agents, and a clock that runs whole seconds of 60 Hz frames.
-class NavTestContext : public ::testing::Test {
+class NavTestContext : public ::testing::Test, protected test_support::EngineFixture {
 protected:
-    NavTestContext() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("gg-nav-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root / "scenes");
-        engine::Log::SetEcho(false);
-        StartEngine();
-    }
-    ~NavTestContext() override {
-        _engine.reset();
-        engine::Log::SetEcho(true);
-        std::error_code error;
-        std::filesystem::remove_all(_root, error);
-    }
+    NavTestContext() { Engine(); }
 
     /// Replaces the engine by a fresh one on the same assets folder (a new run of the game).
-    void StartEngine() {
-        _engine.reset();
-        _engine = std::make_unique<engine::Engine>(_root);
-    }
-
-    engine::Engine& Engine() { return *_engine; }
-    engine::scene::SceneManager& Scenes() { return _engine->Scenes(); }
-    engine::nav::Navigation& Nav() { return *_engine->GetModule<engine::nav::Navigation>(); }
-    const std::filesystem::path& Root() const { return _root; }
-
-    void Write(const std::string& relative, const std::string& text) {
-        const std::filesystem::path path = _root / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    }
+    void StartEngine() { RestartEngine(); }
+    engine::nav::Navigation& Nav() { return *Engine().GetModule<engine::nav::Navigation>(); }
 
     /// A box of level geometry: a BoxCollider of `size` on an object at `center`, marked NavMeshStatic.
     engine::scene::Object& Block(const glm::vec3& center, const glm::vec3& size,
@@ -88,14 +53,14 @@ protected:
     void Run(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60.0f));
         for (int i = 0; i < frames; ++i) {
-            _engine->Tick(1.0f / 60.0f);
+            Engine().Tick(1.0f / 60.0f);
         }
     }
     /// Runs frames until `done` holds or `seconds` pass; returns the seconds it took (or -1).
     template <class Done> float RunUntil(Done done, float seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60.0f));
         for (int i = 0; i < frames; ++i) {
-            _engine->Tick(1.0f / 60.0f);
+            Engine().Tick(1.0f / 60.0f);
             if (done()) {
                 return static_cast<float>(i + 1) / 60.0f;
             }
@@ -104,10 +69,6 @@ protected:
     }
 
     engine::LogCapture Log;
-
-private:
-    std::filesystem::path _root;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 } // namespace nav_test

@@ -5,23 +5,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/platform/Engine.h"
 #include "engine/scene/Collision.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/SceneManager.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 namespace physics_test {
 
@@ -71,46 +62,16 @@ private:
 };
 
 /// An engine on a fresh assets folder with helpers that build tiny worlds in code. Step() runs
-/// whole frames of exactly one 0.02 s physics step each; the log is captured and muted.
-class PhysicsTestContext : public ::testing::Test {
+/// whole frames of exactly one 0.02 s physics step each; the log is captured and muted. The engine
+/// starts on first use (write data/Physics.json before that to change settings).
+class PhysicsTestContext : public ::testing::Test, protected test_support::EngineFixture {
 protected:
-    PhysicsTestContext() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("gg-physics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root / "scenes");
-        Contacts().clear();
-        engine::Log::SetEcho(false);
-    }
-    ~PhysicsTestContext() override {
-        _engine.reset();
-        engine::Log::SetEcho(true);
-        std::error_code error;
-        std::filesystem::remove_all(_root, error);
-    }
+    PhysicsTestContext() { Contacts().clear(); }
 
-    /// The engine, started on first use (write data/Physics.json before that to change settings).
-    engine::Engine& Engine() {
-        if (!_engine) {
-            _engine = std::make_unique<engine::Engine>(_root);
-        }
-        return *_engine;
-    }
     /// Ends the running engine and starts a fresh one on the same folder (a second run).
-    void Restart() {
-        _engine.reset();
-        Engine();
-    }
-    const std::filesystem::path& Root() const { return _root; }
-    engine::scene::SceneManager& Scenes() { return Engine().Scenes(); }
+    void Restart() { RestartEngine(); }
     engine::physics::PhysicsWorld& World() { return *Engine().GetModule<engine::physics::PhysicsWorld>(); }
 
-    void Write(const std::string& relative, const std::string& text) {
-        const std::filesystem::path path = _root / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    }
     /// Loads a scene file of tests/fixtures/physics at once.
     bool LoadFixture(const std::string& name) {
         return Scenes().LoadSceneFile(std::string(GG_SOURCE_DIR) + "/tests/fixtures/physics/" + name);
@@ -148,24 +109,12 @@ protected:
     engine::scene::Object& Floor(float side = 40.0f) {
         return Box("Floor", glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(side, 1.0f, side), 0.0f);
     }
-    /// The object at a path of names; throws (failing the test) when there is none.
-    engine::scene::Object& Find(const std::string& path) {
-        engine::scene::Object* object = Scenes().FindObject(path);
-        if (!object) {
-            throw std::runtime_error("no object at '" + path + "'");
-        }
-        return *object;
-    }
     static engine::physics::Rigidbody& Body(engine::scene::Object& object) {
         return *object.GetComponent<engine::physics::Rigidbody>();
     }
     static glm::vec3 Position(engine::scene::Object& object) { return object.GetTransform().GetPosition(); }
 
     engine::LogCapture Log;
-
-private:
-    std::filesystem::path _root;
-    std::unique_ptr<engine::Engine> _engine;
 };
 
 } // namespace physics_test

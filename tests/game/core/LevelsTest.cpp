@@ -1,14 +1,12 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/LoadError.h"
 #include "game/core/Levels.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -39,10 +37,9 @@ TEST(Levels, WithoutSkippedLevelsTheListRepeatsFromTheFirst) {
 
 class LevelsAssetTest : public ::testing::Test {
 protected:
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("levels-test-" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(root / "data"); }
-    void TearDown() override { std::filesystem::remove_all(root); }
-    void Write(const std::string& body) { std::ofstream(root / "data/Levels.json") << body; }
+    test_support::EngineFixture folder; // only its folder: each case loads through a database of its own
+    const std::filesystem::path& root = folder.Root();
+    void Write(const std::string& body) { folder.Write("data/Levels.json", body); }
 };
 
 TEST_F(LevelsAssetTest, AListThatCouldNotBeReplayedIsRejectedAtLoad) {

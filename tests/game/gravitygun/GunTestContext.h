@@ -6,9 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
-#include "engine/platform/Engine.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
@@ -31,18 +29,11 @@
 #include "game/player/Player.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/UI.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace gun_test {
 
@@ -59,21 +50,13 @@ constexpr float Frame = 0.02f; // one physics step per frame
 /// (a kinematic body) 1.5 m ahead and 1 m up, two pulling effects and a shot flash, on a floor.
 /// The player entity is made by hand, as the player's start routine would make it; the registry
 /// has no world, so that routine makes none of its own.
-class GunTestContext : public ::testing::Test {
+class GunTestContext : public ::testing::Test, protected test_support::EngineFixture {
 protected:
-    GunTestContext() {
-        static std::atomic<int> counter{0};
-        _root = std::filesystem::temp_directory_path() /
-                ("gg-gun-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(_root);
-        std::filesystem::create_directories(_root / "data");
-        std::filesystem::copy_file(std::filesystem::path(GG_SOURCE_DIR) / "assets/data/Physics.json",
-                                   _root / "data/Physics.json");
-        engine::Log::SetEcho(false);
+    GunTestContext() : EngineFixture({.CopiedFiles = {"data/Physics.json"}}) {
         engine::prefs::Prefs::DeleteAll();
         Service<engine::ecs::World>::Set(nullptr);
         Service<StaticData>::Set(&Config);
-        _engine = std::make_unique<engine::Engine>(_root);
+        Engine();
 
         Config.TargetMask = 1u << TargetLayer;
         Config.ObstacleMask = 1u << ObstacleLayer;
@@ -91,12 +74,9 @@ protected:
     }
     ~GunTestContext() override {
         _systems.Destroy();
-        _engine.reset();
+        DestroyEngine();
         Service<StaticData>::Set(nullptr);
         engine::prefs::Prefs::DeleteAll();
-        engine::Log::SetEcho(true);
-        std::error_code error;
-        std::filesystem::remove_all(_root, error);
     }
 
     void SetUp() override {
@@ -120,7 +100,6 @@ protected:
         World.Get<MoveComponent>(Player).Speed = 5.0f;
     }
 
-    scene::SceneManager& Scenes() { return _engine->Scenes(); }
     GravityPoint& Point() {
         return *Scenes().FindObject("Player/GravityPoint")->GetComponent<GravityPoint>();
     }
@@ -158,7 +137,7 @@ protected:
         RunGun(hold, shoot);
     }
     /// The two halves of a frame, for looking at the bodies between them.
-    void StepPhysics() { _engine->Tick(Frame); }
+    void StepPhysics() { Engine().Tick(Frame); }
     void RunGun(bool hold = false, bool shoot = false) {
         if (hold) {
             World.Get<FindTargetsEvent>(Player);
@@ -189,8 +168,6 @@ protected:
     engine::LogCapture Log;
 
 private:
-    std::filesystem::path _root;
-    std::unique_ptr<engine::Engine> _engine;
     engine::ecs::Systems _systems{World};
 };
 

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
-#include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "game/core/RuntimeData.h"
@@ -11,39 +10,18 @@
 #include "game/core/Service.h"
 #include "game/core/StaticData.h"
 #include "game/player/Player.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 namespace player_test {
 
 inline std::string Fixture(const std::string& name) {
     return (std::filesystem::path(GG_SOURCE_DIR) / "tests/fixtures/player" / name).string();
-}
-
-/// An assets folder of its own that links every folder of the real assets, so tests can add
-/// files under test/ (controllers, templates) next to the game's.
-inline std::filesystem::path LinkedAssets() {
-    static std::atomic<int> counter{0};
-    const std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                       ("gg-player-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "test");
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(GG_SOURCE_DIR) / "assets")) {
-        if (entry.is_directory()) {
-            std::filesystem::create_directory_symlink(entry.path(), root / entry.path().filename());
-        }
-    }
-    return root;
 }
 
 /// The real assets with a level of our own making: PlayerBare.json holds the player template, a
@@ -53,9 +31,11 @@ class PlayerTestContext : public ::testing::Test {
 protected:
     static constexpr float Frame = 1.0f / 60.0f;
 
-    std::filesystem::path Root = LinkedAssets();
     engine::LogCapture Log;
-    engine::Engine Engine{Root};
+    // The real assets linked into a folder of its own, so tests can add files under test/.
+    test_support::EngineFixture Assets{{.CopiedFiles = {}, .LinkRealAssets = true}};
+    const std::filesystem::path& Root = Assets.Root();
+    engine::Engine& Engine = Assets.Engine();
     engine::scene::SceneManager& Scenes = Engine.Scenes();
     std::shared_ptr<engine::ecs::World> World = std::make_shared<engine::ecs::World>();
     std::shared_ptr<RuntimeData> Runtime = std::make_shared<RuntimeData>();
@@ -63,7 +43,6 @@ protected:
     std::unique_ptr<engine::ecs::Systems> Pipeline;
 
     void SetUp() override {
-        engine::Log::SetEcho(false);
         Static.PlayerSpeed = 5.0f;
         Static.CameraOffset = glm::vec3(0.0f, 17.0f, -12.0f);
         Static.CameraRotation = glm::vec3(54.0f, 0.0f, 0.0f);
@@ -77,17 +56,10 @@ protected:
         }
         Service<engine::ecs::World>::Set(std::shared_ptr<engine::ecs::World>());
         Service<RuntimeData>::Set(std::shared_ptr<RuntimeData>());
-        engine::Log::SetEcho(true);
-    }
-    ~PlayerTestContext() override {
-        std::error_code error;
-        std::filesystem::remove_all(Root, error); // the links only, not what they point at
     }
 
     /// Writes a file under the test's assets folder, e.g. "test/Enemy.json".
-    void Write(const std::string& relative, const std::string& text) {
-        std::ofstream(Root / relative, std::ios::binary | std::ios::trunc) << text;
-    }
+    void Write(const std::string& relative, const std::string& text) { Assets.Write(relative, text); }
 
     /// Loads the bare level and ticks until the player has made its entity.
     void LoadBare() {
@@ -113,13 +85,7 @@ protected:
         }
     }
 
-    engine::scene::Object& Find(const std::string& path) {
-        engine::scene::Object* object = Scenes.FindObject(path);
-        if (!object) {
-            throw std::runtime_error("no object '" + path + "'");
-        }
-        return *object;
-    }
+    engine::scene::Object& Find(const std::string& path) { return Assets.Find(path); }
     ::Player& ThePlayer() { return *Find("Player").GetComponent<::Player>(); }
     engine::ecs::Entity PlayerEntity() const { return Runtime->PlayerEntity; }
 };

@@ -4,13 +4,10 @@
 #include "engine/platform/Engine.h"
 #include "game/util/CoroutineHelper_Debuger.h"
 #include "game/util/CoroutineRunner.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,17 +35,10 @@ public:
 
 class CoroutineHelperTest : public ::testing::Test {
 protected:
-    static std::filesystem::path Root() {
-        return std::filesystem::temp_directory_path() /
-               ("coroutine-helper-test-" + std::to_string(::getpid()));
-    }
-    static void SetUpTestSuite() {
-        std::filesystem::create_directories(Root() / "scenes");
-        std::ofstream(Root() / "scenes" / "Next.json") << R"({"objects": [{"name": "Scenery"}]})";
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(Root()); }
+    CoroutineHelperTest() { assets.Write("scenes/Next.json", R"({"objects": [{"name": "Scenery"}]})"); }
 
-    engine::Engine engine{Root()};
+    test_support::EngineFixture assets;
+    engine::Engine& engine = assets.Engine();
     engine::scene::SceneManager& scenes = engine.Scenes();
 
     void Frames(int count) {

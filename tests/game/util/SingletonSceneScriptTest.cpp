@@ -2,14 +2,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Reflect.h"
+#include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -23,24 +20,19 @@ ENGINE_REFLECT(SingletonSceneScriptProbe);
 
 class SingletonSceneScriptTest : public ::testing::Test {
 protected:
-    static std::filesystem::path Root() {
-        return std::filesystem::temp_directory_path() /
-               ("singleton-scene-script-test-" + std::to_string(::getpid()));
-    }
-    static void SetUpTestSuite() {
-        std::filesystem::create_directories(Root() / "scenes");
-        std::ofstream(Root() / "scenes" / "TwoProbes.json") << R"({"objects": [
+    SingletonSceneScriptTest() {
+        assets.Write("scenes/TwoProbes.json", R"({"objects": [
             {"name": "First", "components": [{"type": "SingletonSceneScriptProbe"}]},
             {"name": "Second", "components": [{"type": "SingletonSceneScriptProbe"}]}
-        ]})";
+        ]})");
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(Root()); }
 
     static long NothingLines(const engine::LogCapture& log) {
         return std::count(log.Lines().begin(), log.Lines().end(), "SingletonSceneScriptProbeis nothing");
     }
 
-    engine::Engine engine{Root()};
+    test_support::EngineFixture assets;
+    engine::Engine& engine = assets.Engine();
     engine::scene::SceneManager& scenes = engine.Scenes();
 };
 
