@@ -1,5 +1,5 @@
 // Draws the window's load failure panel and reads the pixels back. Needs a display: under CTest it
-// runs inside xvfb-run (window.panel_under_xvfb, which sets GG_REQUIRE_DISPLAY so that a missing
+// runs on a virtual display (window.panel_under_xvfb, which sets GG_REQUIRE_DISPLAY so that a missing
 // display fails instead of skipping); elsewhere without a display it skips.
 
 #include "apps/gravitygun/LoadFailurePanel.h"

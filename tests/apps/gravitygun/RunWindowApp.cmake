@@ -2,7 +2,7 @@
 # and stderr together) must hold, and a pattern it must hold exactly once. Lists are separated by
 # "|" so that they pass through -D untouched.
 #
-#   cmake -DCOMMAND="xvfb-run|-a|...|gravitygun|--frames|5" -DEXIT=1 [-DMATCH="re|re"] [-DONCE=re]
+#   cmake -DCOMMAND="scripts/with-xvfb|540x960x24|...|gravitygun|--frames|5" -DEXIT=1 [-DMATCH="re|re"] [-DONCE=re]
 #         [-DASSETS=dir -DWORK=dir -DCUT_SCENE=Name] [-DFRESH=file] -P RunWindowApp.cmake
 #
 # CUT_SCENE copies ASSETS to WORK and cuts that scene's file in half, as a write that stopped part
