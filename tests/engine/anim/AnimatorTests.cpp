@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "tests/engine/anim/AnimTestContext.h"
+#include "tests/support/NoReferences.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -347,14 +348,7 @@ TEST_F(DemoController, WritingTheStatePropertyPlaysThatState) {
     const engine::scene::FieldInfo* field = Anim().GetTypeInfo()->FindField("State");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Write(Anim()), "Idle");
-    struct NoIds : engine::scene::ReadContext {
-        engine::scene::Handled& ResolveId(std::string_view) override {
-            throw engine::scene::FieldError("no ids");
-        }
-        engine::scene::Handled& LoadAsset(std::string_view) override {
-            throw engine::scene::FieldError("no assets");
-        }
-    } context;
+    test_support::NoReferences context;
     field->Read(Anim(), "Dead", context);
     Step();
     EXPECT_EQ(field->Write(Anim()), "Dead");

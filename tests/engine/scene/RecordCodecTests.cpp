@@ -1,6 +1,7 @@
 #include "engine/scene/RecordCodec.h"
 #include "engine/scene/Reflect.h"
 #include "tests/fixtures/scene/SceneTestContext.h"
+#include "tests/support/NoReferences.h"
 
 #include <string>
 #include <tuple>
@@ -74,10 +75,7 @@ TEST_F(RecordCodecTest, BadRecordsAreNamedByElementAndKey) {
 }
 
 TEST(RecordCodec, ReadOverSetsOnlyTheKeysGivenAndLeavesTheRecordAsItWasOnABadOne) {
-    struct NoReferences : engine::scene::ReadContext {
-        engine::scene::Handled& ResolveId(std::string_view) override { throw engine::scene::FieldError("no ids"); }
-        engine::scene::Handled& LoadAsset(std::string_view) override { throw engine::scene::FieldError("no assets"); }
-    } context;
+    test_support::NoReferences context;
     using Codec = engine::scene::FieldCodec<RecordWave>;
     RecordWave wave{"kept", 7, {}};
     Codec::ReadOver(wave, {{"Count", 9}}, context);

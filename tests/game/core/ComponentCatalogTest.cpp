@@ -2,11 +2,10 @@
 
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
-#include "engine/scene/FieldError.h"
-#include "engine/scene/ReadContext.h"
 #include "game/core/GamePipeline.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/StaticData.h"
+#include "tests/support/NoReferences.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,13 +19,8 @@ namespace {
 using engine::ecs::Entity;
 using engine::ecs::World;
 
-struct NoReferences : engine::scene::ReadContext {
-    engine::scene::Handled& ResolveId(std::string_view) override { throw engine::scene::FieldError("no ids"); }
-    engine::scene::Handled& LoadAsset(std::string_view) override { throw engine::scene::FieldError("no assets"); }
-};
-
 bool AddByName(World& world, Entity e, std::string_view name) {
-    NoReferences context;
+    test_support::NoReferences context;
     return SetComponentByName(world, e, name, nlohmann::json::object(), context);
 }
 
