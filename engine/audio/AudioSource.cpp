@@ -88,7 +88,7 @@ void AudioSource::StartVoice() {
         mixer.Configure(_voice, settings);
         mixer.Play(_voice);
     });
-    EffectLog::Started(EffectKind::Sound, _clipPath);
+    EffectLog::Started(EffectKind::Sound, _clipPath, GetHandle().Packed());
 }
 
 void AudioSource::Play() {

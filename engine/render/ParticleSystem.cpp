@@ -66,7 +66,7 @@ void ParticleSystem::Play() {
     _time = -std::max(0.0f, StartDelay);
     _emitCarry = 0.0f;
     _nextBurst = 0;
-    EffectLog::Started(EffectKind::Particles, GetObject().Name);
+    EffectLog::Started(EffectKind::Particles, GetObject().Name, GetHandle().Packed());
 }
 
 void ParticleSystem::Stop() {
