@@ -91,9 +91,15 @@ std::string Shown(const json& value) {
 Simulator::Simulator(Options options) : _options(std::move(options)) {
     engine::Log::SetEcho(false);
     _logSink = engine::Log::AddSink([this](std::string_view line) { _pending.emplace_back(line); });
-    _effectObserver = engine::EffectLog::AddObserver([this](engine::EffectKind kind, std::string_view name) {
-        _pendingEffects.push_back({kind, std::string(name)});
-    });
+    _effectObserver = engine::EffectLog::AddObserver(
+        [this](engine::EffectKind kind, std::string_view name, uint64_t source) {
+            for (const StartedEffect& seen : _pendingEffects) {
+                if (source && seen.Source == source && seen.Kind == kind) {
+                    return;
+                }
+            }
+            _pendingEffects.push_back({kind, std::string(name), source});
+        });
     engine::input::Input::Reset();
     _engine = std::make_unique<engine::Engine>(_options.Assets);
 }
@@ -183,11 +189,11 @@ std::optional<json> Simulator::Resolve(const json& address, std::string& error) 
         return object;
     };
     const auto onObject = [&](const char* key, auto&& value) -> std::optional<json> {
-        Object* object = objectAt(address[key]);
+        Object* object = objectAt(address.at(key));
         return object ? std::optional<json>(value(*object)) : std::nullopt;
     };
     const auto onBody = [&](const char* key, auto&& value) -> std::optional<json> {
-        Object* object = objectAt(address[key]);
+        Object* object = objectAt(address.at(key));
         const auto* body = object ? object->GetComponent<engine::physics::Rigidbody>() : nullptr;
         if (object && !body) {
             error = "'" + object->Path() + "' has no Rigidbody";
@@ -195,30 +201,30 @@ std::optional<json> Simulator::Resolve(const json& address, std::string& error) 
         return body ? std::optional<json>(Vec3::Write(value(*body))) : std::nullopt;
     };
     if (address.contains("field")) {
-        return ReadField(address["field"], error);
+        return ReadField(address.at("field"), error);
     }
     if (address.contains("entityField")) {
-        return ReadEntityField(address["entityField"], error);
+        return ReadEntityField(address.at("entityField"), error);
     }
     if (address.contains("animatorParameter") || address.contains("animatorState")) {
         return ReadAnimator(address, error);
     }
     if (address.contains("started")) {
-        return CountStarted(address["started"]);
+        return CountStarted(address.at("started"), error);
     }
     if (address.contains("objects")) {
-        return CountObjects(address["objects"]);
+        return CountObjects(address.at("objects"));
     }
     if (address.contains("distance")) {
-        const Object* from = objectAt(address["distance"][0]);
-        const Object* to = from ? objectAt(address["distance"][1]) : nullptr;
+        const Object* from = objectAt(address.at("distance").at(0));
+        const Object* to = from ? objectAt(address.at("distance").at(1)) : nullptr;
         if (!to) {
             return std::nullopt;
         }
         return json(glm::distance(from->GetTransform().GetPosition(), to->GetTransform().GetPosition()));
     }
     if (address.contains("exists")) {
-        return json(scenes.FindObject(address["exists"].get<std::string>()) != nullptr);
+        return json(scenes.FindObject(address.at("exists").get<std::string>()) != nullptr);
     }
     if (address.contains("active")) {
         return onObject("active", [](const Object& o) { return json(o.ActiveInHierarchy()); });
@@ -248,7 +254,7 @@ std::optional<json> Simulator::Resolve(const json& address, std::string& error) 
                       [](const engine::physics::Rigidbody& b) { return b.GetAngularVelocity(); });
     }
     if (address.contains("pref")) {
-        const std::string key = address["pref"].get<std::string>();
+        const std::string key = address.at("pref").get<std::string>();
         if (!Prefs::HasKey(key)) {
             return json(nullptr);
         }
@@ -261,7 +267,7 @@ std::optional<json> Simulator::Resolve(const json& address, std::string& error) 
     }
     if (address.contains("count")) {
         engine::ecs::World* world = CurrentWorld();
-        return json(world ? world->CountOf(address["count"].get<std::string>()) : 0);
+        return json(world ? world->CountOf(address.at("count").get<std::string>()) : 0);
     }
     if (address.contains("entities")) {
         engine::ecs::World* world = CurrentWorld();
@@ -282,7 +288,7 @@ std::optional<json> Simulator::ReadField(const json& at, std::string& error) {
     if (!component) {
         return std::nullopt;
     }
-    const std::string name = at["name"].get<std::string>();
+    const std::string name = at.at("name").get<std::string>();
     const engine::scene::FieldInfo* field = component->GetTypeInfo()->FindField(name);
     if (!field) {
         error = std::string(component->TypeName()) + " has no field '" + name + "'";
@@ -292,7 +298,7 @@ std::optional<json> Simulator::ReadField(const json& at, std::string& error) {
 }
 
 std::optional<json> Simulator::ReadEntityField(const json& at, std::string& error) {
-    const std::string path = at["object"].get<std::string>();
+    const std::string path = at.at("object").get<std::string>();
     const engine::scene::Object* object = _engine->Scenes().FindObject(path);
     if (!object) {
         error = "no object at '" + path + "'";
@@ -306,7 +312,7 @@ std::optional<json> Simulator::ReadEntityField(const json& at, std::string& erro
         error = "'" + path + "' has no behaviour that owns an entity";
         return std::nullopt;
     }
-    const std::string type = at["component"].get<std::string>();
+    const std::string type = at.at("component").get<std::string>();
     engine::ecs::World* world = CurrentWorld();
     if (!world) {
         return json(nullptr); // no level runs, so no entity either
@@ -319,7 +325,7 @@ std::optional<json> Simulator::ReadEntityField(const json& at, std::string& erro
     if (!at.contains("name") || record.is_null()) {
         return record;
     }
-    const std::string name = at["name"].get<std::string>();
+    const std::string name = at.at("name").get<std::string>();
     if (!record.contains(name)) {
         std::string fields;
         for (const auto& [key, value] : record.items()) {
@@ -334,8 +340,8 @@ std::optional<json> Simulator::ReadEntityField(const json& at, std::string& erro
 
 std::optional<json> Simulator::ReadAnimator(const json& address, std::string& error) {
     const bool parameter = address.contains("animatorParameter");
-    const json& at = parameter ? address["animatorParameter"] : address["animatorState"];
-    const std::string path = at["object"].get<std::string>();
+    const json& at = parameter ? address.at("animatorParameter") : address.at("animatorState");
+    const std::string path = at.at("object").get<std::string>();
     const engine::scene::Object* object = _engine->Scenes().FindObject(path);
     const auto* animator = object ? object->GetComponent<engine::anim::Animator>() : nullptr;
     if (!animator) {
@@ -356,7 +362,7 @@ std::optional<json> Simulator::ReadAnimator(const json& address, std::string& er
         }
         return json(std::string(animator->GetCurrentAnimatorStateInfo(layer).Name));
     }
-    const std::string name = at["name"].get<std::string>();
+    const std::string name = at.at("name").get<std::string>();
     const int index = controller->FindParameter(name);
     if (index < 0) {
         error = "the controller of '" + path + "' has no parameter '" + name + "'";
@@ -376,12 +382,16 @@ std::optional<json> Simulator::ReadAnimator(const json& address, std::string& er
     return json(nullptr);
 }
 
-json Simulator::CountStarted(const json& at) const {
+std::optional<json> Simulator::CountStarted(const json& at, std::string& error) const {
+    if (at.size() != 1) {
+        error = R"("started" names one of "particles", "sound" or "haptic")";
+        return std::nullopt;
+    }
     const auto named = at.begin();
     const engine::EffectKind kind = named.key() == "particles" ? engine::EffectKind::Particles
                                     : named.key() == "sound"   ? engine::EffectKind::Sound
                                                                : engine::EffectKind::Haptic;
-    const std::string& name = named.value().get_ref<const std::string&>();
+    const std::string name = named.value().get<std::string>();
     int count = 0;
     for (const StartedEffect& effect : _frameEffects) {
         count += effect.Kind == kind && effect.Name == name;
@@ -394,8 +404,8 @@ json Simulator::CountObjects(const json& at) const {
     int count = 0;
     for (const engine::scene::Object* object : _engine->Scenes().AllObjects()) {
         count += !object->IsDestroyed() && (includeInactive || object->ActiveInHierarchy()) &&
-                 (!at.contains("name") || object->Name == at["name"].get<std::string>()) &&
-                 (!at.contains("tag") || object->Tag == at["tag"].get<std::string>());
+                 (!at.contains("name") || object->Name == at.at("name").get<std::string>()) &&
+                 (!at.contains("tag") || object->Tag == at.at("tag").get<std::string>());
     }
     return count;
 }

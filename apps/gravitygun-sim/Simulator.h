@@ -64,13 +64,14 @@ private:
     struct StartedEffect {
         engine::EffectKind Kind;
         std::string Name;
+        uint64_t Source; // one start per particle system or audio source and frame
     };
 
     std::optional<nlohmann::json> Resolve(const nlohmann::json& address, std::string& error);
     std::optional<nlohmann::json> ReadField(const nlohmann::json& at, std::string& error);
     std::optional<nlohmann::json> ReadEntityField(const nlohmann::json& at, std::string& error);
     std::optional<nlohmann::json> ReadAnimator(const nlohmann::json& address, std::string& error);
-    nlohmann::json CountStarted(const nlohmann::json& at) const;
+    std::optional<nlohmann::json> CountStarted(const nlohmann::json& at, std::string& error) const;
     nlohmann::json CountObjects(const nlohmann::json& at) const;
     bool Check(const Scenario::Entry& entry, std::string& message);
     void WatchPipeline();
