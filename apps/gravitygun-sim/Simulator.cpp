@@ -37,8 +37,8 @@ std::string GameStateName(GameState state) {
     return engine::scene::FieldCodec<GameState>::Write(state).get<std::string>();
 }
 
-/// Numbers compare with a tolerance, arrays element by element, everything else exactly. Walks
-/// nested arrays with a list of its own, so no depth of nesting can run out of stack.
+/// Numbers compare with a tolerance, arrays element by element, objects key by key, everything
+/// else exactly. Walks nested values with a list of its own, so no depth can run out of stack.
 bool Matches(const json& actual, const json& expected, double tolerance) {
     std::vector<std::pair<const json*, const json*>> pending{{&actual, &expected}};
     while (!pending.empty()) {
@@ -78,7 +78,7 @@ engine::ecs::World* CurrentWorld() { return Service<engine::ecs::World>::Get(); 
 /// A value as echoed in a message, cut short when long.
 std::string Shown(const json& value) {
     constexpr size_t Longest = 120;
-    std::string text = value.dump();
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > Longest) {
         text.resize(Longest);
         text += "...";
