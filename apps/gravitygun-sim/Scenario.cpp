@@ -1,5 +1,6 @@
 #include "apps/gravitygun-sim/Scenario.h"
 
+#include "apps/gravitygun-sim/SettingKind.h"
 #include "apps/gravitygun-sim/Steps.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
@@ -15,40 +16,6 @@ namespace {
 using engine::scene::LoadError;
 using nlohmann::json;
 
-enum class Kind { String, Integer, Number, Bool, Any };
-
-bool HasKind(const json& value, Kind kind) {
-    switch (kind) {
-    case Kind::String:
-        return value.is_string();
-    case Kind::Integer:
-        return value.is_number_integer();
-    case Kind::Number:
-        return value.is_number();
-    case Kind::Bool:
-        return value.is_boolean();
-    case Kind::Any:
-        return true;
-    }
-    return false;
-}
-
-const char* KindName(Kind kind) {
-    switch (kind) {
-    case Kind::String:
-        return "a string";
-    case Kind::Integer:
-        return "an integer";
-    case Kind::Number:
-        return "a number";
-    case Kind::Bool:
-        return "true or false";
-    case Kind::Any:
-        return "a value";
-    }
-    return "";
-}
-
 /// Reads a setting of the scenario file through one check of its type.
 class Reader {
 public:
@@ -59,8 +26,8 @@ public:
     }
 
     void Expect(const json& value, Kind kind, const std::string& pointer) const {
-        if (!HasKind(value, kind)) {
-            Fail(pointer, std::string("expected ") + KindName(kind) + ", got " + value.type_name());
+        if (!Fits(value, kind)) {
+            Fail(pointer, "expected " + std::string(KindName(kind)) + ", got " + value.type_name());
         }
     }
 
@@ -80,7 +47,7 @@ public:
         if (const json* value = Optional(object, key, kind, pointer)) {
             return *value;
         }
-        Fail(pointer, "needs \"" + std::string(key) + "\" (" + KindName(kind) + ")");
+        Fail(pointer, "needs \"" + std::string(key) + "\" (" + std::string(KindName(kind)) + ")");
     }
 
     void ExpectObject(const json& value, const std::string& pointer, const char* what) const {
