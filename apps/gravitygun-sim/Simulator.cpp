@@ -2,10 +2,13 @@
 
 #include "apps/gravitygun-sim/Steps.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Random.h"
+#include "engine/ecs/EntityOwner.h"
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/FieldError.h"
@@ -17,6 +20,8 @@
 #include "game/core/Game.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
+
+#include <glm/geometric.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -32,32 +37,69 @@ std::string GameStateName(GameState state) {
     return engine::scene::FieldCodec<GameState>::Write(state).get<std::string>();
 }
 
-/// Numbers compare with a tolerance, arrays element by element, everything else exactly.
+/// Numbers compare with a tolerance, arrays element by element, objects key by key, everything
+/// else exactly. Walks nested values with a list of its own, so no depth can run out of stack.
 bool Matches(const json& actual, const json& expected, double tolerance) {
-    if (actual.is_number() && expected.is_number()) {
-        return std::abs(actual.get<double>() - expected.get<double>()) <= tolerance;
-    }
-    if (actual.is_array() && expected.is_array()) {
-        if (actual.size() != expected.size()) {
-            return false;
-        }
-        for (size_t i = 0; i < actual.size(); ++i) {
-            if (!Matches(actual[i], expected[i], tolerance)) {
+    std::vector<std::pair<const json*, const json*>> pending{{&actual, &expected}};
+    while (!pending.empty()) {
+        const auto [a, e] = pending.back();
+        pending.pop_back();
+        if (a->is_number() && e->is_number()) {
+            if (!(std::abs(a->get<double>() - e->get<double>()) <= tolerance)) {
                 return false;
             }
+        } else if (a->is_array() && e->is_array()) {
+            if (a->size() != e->size()) {
+                return false;
+            }
+            for (size_t i = 0; i < a->size(); ++i) {
+                pending.emplace_back(&(*a)[i], &(*e)[i]);
+            }
+        } else if (a->is_object() && e->is_object()) {
+            if (a->size() != e->size()) {
+                return false;
+            }
+            for (auto item = a->begin(); item != a->end(); ++item) {
+                const auto other = e->find(item.key());
+                if (other == e->end()) {
+                    return false;
+                }
+                pending.emplace_back(&item.value(), &*other);
+            }
+        } else if (a->is_structured() || e->is_structured() || *a != *e) {
+            return false;
         }
-        return true;
     }
-    return actual == expected;
+    return true;
 }
 
 engine::ecs::World* CurrentWorld() { return Service<engine::ecs::World>::Get(); }
+
+/// A value as echoed in a message, cut short when long.
+std::string Shown(const json& value) {
+    constexpr size_t Longest = 120;
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > Longest) {
+        text.resize(Longest);
+        text += "...";
+    }
+    return text;
+}
 
 } // namespace
 
 Simulator::Simulator(Options options) : _options(std::move(options)) {
     engine::Log::SetEcho(false);
     _logSink = engine::Log::AddSink([this](std::string_view line) { _pending.emplace_back(line); });
+    _effectObserver = engine::EffectLog::AddObserver(
+        [this](engine::EffectKind kind, std::string_view name, uint64_t source) {
+            for (const StartedEffect& seen : _pendingEffects) {
+                if (source && seen.Source == source && seen.Kind == kind) {
+                    return;
+                }
+            }
+            _pendingEffects.push_back({kind, std::string(name), source});
+        });
     engine::input::Input::Reset();
     _engine = std::make_unique<engine::Engine>(_options.Assets);
 }
@@ -65,6 +107,7 @@ Simulator::Simulator(Options options) : _options(std::move(options)) {
 Simulator::~Simulator() {
     _engine.reset();
     engine::Log::RemoveSink(_logSink);
+    engine::EffectLog::RemoveObserver(_effectObserver);
     engine::Log::SetEcho(true);
 }
 
@@ -108,6 +151,8 @@ void Simulator::Tick(float frameTime) {
     // Lines written by the steps before the frame belong to it too.
     _frameLog = std::move(_pending);
     _pending.clear();
+    _frameEffects = std::move(_pendingEffects);
+    _pendingEffects.clear();
     // A scene load at the end of the frame replaces the pipeline.
     if (Game* game = _engine->Scenes().FindObjectOfType<Game>(); !game || game->GetSystems() != _observed) {
         _observed = nullptr;
@@ -119,68 +164,97 @@ engine::scene::Component* Simulator::FindComponent(const json& address, std::str
 }
 
 std::optional<json> Simulator::Read(const json& address, std::string& error) {
+    try {
+        return Resolve(address, error);
+    } catch (const json::exception&) {
+        // Scenario::Load checks the shape of every address it reads; this is for other callers.
+        error = "a malformed address: " + Shown(address);
+        return std::nullopt;
+    }
+}
+
+std::optional<json> Simulator::Resolve(const json& address, std::string& error) {
     if (!address.is_object()) {
         error = "an address is an object";
         return std::nullopt;
     }
+    using engine::scene::Object;
+    using Vec3 = engine::scene::FieldCodec<glm::vec3>;
     engine::scene::SceneManager& scenes = _engine->Scenes();
-    const auto objectAt = [&](const char* key) -> engine::scene::Object* {
-        if (!address[key].is_string()) {
-            error = std::string("\"") + key + "\" takes an object path";
-            return nullptr;
-        }
-        engine::scene::Object* object = scenes.FindObject(address[key].get<std::string>());
+    const auto objectAt = [&](const json& path) -> Object* {
+        Object* object = scenes.FindObject(path.get<std::string>());
         if (!object) {
-            error = "no object at '" + address[key].get<std::string>() + "'";
+            error = "no object at '" + path.get<std::string>() + "'";
         }
         return object;
     };
+    const auto onObject = [&](const char* key, auto&& value) -> std::optional<json> {
+        Object* object = objectAt(address.at(key));
+        return object ? std::optional<json>(value(*object)) : std::nullopt;
+    };
+    const auto onBody = [&](const char* key, auto&& value) -> std::optional<json> {
+        Object* object = objectAt(address.at(key));
+        const auto* body = object ? object->GetComponent<engine::physics::Rigidbody>() : nullptr;
+        if (object && !body) {
+            error = "'" + object->Path() + "' has no Rigidbody";
+        }
+        return body ? std::optional<json>(Vec3::Write(value(*body))) : std::nullopt;
+    };
     if (address.contains("field")) {
-        engine::scene::Component* component = FindComponent(address["field"], error);
-        if (!component) {
+        return ReadField(address.at("field"), error);
+    }
+    if (address.contains("entityField")) {
+        return ReadEntityField(address.at("entityField"), error);
+    }
+    if (address.contains("animatorParameter") || address.contains("animatorState")) {
+        return ReadAnimator(address, error);
+    }
+    if (address.contains("started")) {
+        return CountStarted(address.at("started"), error);
+    }
+    if (address.contains("objects")) {
+        return CountObjects(address.at("objects"));
+    }
+    if (address.contains("distance")) {
+        const Object* from = objectAt(address.at("distance").at(0));
+        const Object* to = from ? objectAt(address.at("distance").at(1)) : nullptr;
+        if (!to) {
             return std::nullopt;
         }
-        const json& name = address["field"].value("name", json());
-        const engine::scene::FieldInfo* field =
-            name.is_string() ? component->GetTypeInfo()->FindField(name.get<std::string>()) : nullptr;
-        if (!field) {
-            error = std::string(component->TypeName()) + " has no field " + name.dump();
-            return std::nullopt;
-        }
-        return field->Write(*component);
+        return json(glm::distance(from->GetTransform().GetPosition(), to->GetTransform().GetPosition()));
     }
     if (address.contains("exists")) {
-        if (!address["exists"].is_string()) {
-            error = R"("exists" takes an object path)";
-            return std::nullopt;
-        }
-        return json(scenes.FindObject(address["exists"].get<std::string>()) != nullptr);
+        return json(scenes.FindObject(address.at("exists").get<std::string>()) != nullptr);
     }
     if (address.contains("active")) {
-        engine::scene::Object* object = objectAt("active");
-        return object ? std::optional<json>(object->ActiveInHierarchy()) : std::nullopt;
+        return onObject("active", [](const Object& o) { return json(o.ActiveInHierarchy()); });
     }
     if (address.contains("activeSelf")) {
-        engine::scene::Object* object = objectAt("activeSelf");
-        return object ? std::optional<json>(object->ActiveSelf()) : std::nullopt;
+        return onObject("activeSelf", [](const Object& o) { return json(o.ActiveSelf()); });
     }
     if (address.contains("position")) {
-        engine::scene::Object* object = objectAt("position");
-        if (!object) {
-            return std::nullopt;
-        }
-        return engine::scene::FieldCodec<glm::vec3>::Write(object->GetTransform().GetPosition());
+        return onObject("position",
+                        [](const Object& o) { return Vec3::Write(o.GetTransform().GetPosition()); });
+    }
+    if (address.contains("rotation")) {
+        return onObject("rotation",
+                        [](const Object& o) { return Vec3::Write(o.GetTransform().GetEulerAngles()); });
+    }
+    if (address.contains("forward")) {
+        return onObject("forward", [](const Object& o) { return Vec3::Write(o.GetTransform().Forward()); });
     }
     if (address.contains("layer")) {
-        engine::scene::Object* object = objectAt("layer");
-        return object ? std::optional<json>(object->GetLayer()) : std::nullopt;
+        return onObject("layer", [](const Object& o) { return json(o.GetLayer()); });
+    }
+    if (address.contains("velocity")) {
+        return onBody("velocity", [](const engine::physics::Rigidbody& b) { return b.GetVelocity(); });
+    }
+    if (address.contains("angularVelocity")) {
+        return onBody("angularVelocity",
+                      [](const engine::physics::Rigidbody& b) { return b.GetAngularVelocity(); });
     }
     if (address.contains("pref")) {
-        if (!address["pref"].is_string()) {
-            error = R"("pref" takes a key)";
-            return std::nullopt;
-        }
-        const std::string key = address["pref"].get<std::string>();
+        const std::string key = address.at("pref").get<std::string>();
         if (!Prefs::HasKey(key)) {
             return json(nullptr);
         }
@@ -192,12 +266,8 @@ std::optional<json> Simulator::Read(const json& address, std::string& error) {
         return runtime ? json(GameStateName(runtime->GameState)) : json(nullptr);
     }
     if (address.contains("count")) {
-        if (!address["count"].is_string()) {
-            error = R"("count" takes a component type name)";
-            return std::nullopt;
-        }
         engine::ecs::World* world = CurrentWorld();
-        return json(world ? world->CountOf(address["count"].get<std::string>()) : 0);
+        return json(world ? world->CountOf(address.at("count").get<std::string>()) : 0);
     }
     if (address.contains("entities")) {
         engine::ecs::World* world = CurrentWorld();
@@ -209,8 +279,135 @@ std::optional<json> Simulator::Read(const json& address, std::string& error) {
     if (address.contains("timeScale")) {
         return json(_engine->GetClock().TimeScale());
     }
-    error = "unknown address " + address.dump();
+    error = "unknown address " + Shown(address);
     return std::nullopt;
+}
+
+std::optional<json> Simulator::ReadField(const json& at, std::string& error) {
+    engine::scene::Component* component = FindComponent(at, error);
+    if (!component) {
+        return std::nullopt;
+    }
+    const std::string name = at.at("name").get<std::string>();
+    const engine::scene::FieldInfo* field = component->GetTypeInfo()->FindField(name);
+    if (!field) {
+        error = std::string(component->TypeName()) + " has no field '" + name + "'";
+        return std::nullopt;
+    }
+    return field->Write(*component);
+}
+
+std::optional<json> Simulator::ReadEntityField(const json& at, std::string& error) {
+    const std::string path = at.at("object").get<std::string>();
+    const engine::scene::Object* object = _engine->Scenes().FindObject(path);
+    if (!object) {
+        error = "no object at '" + path + "'";
+        return std::nullopt;
+    }
+    const engine::ecs::EntityOwner* owner = nullptr;
+    for (const auto& component : object->Components()) {
+        owner = owner ? owner : dynamic_cast<const engine::ecs::EntityOwner*>(component.get());
+    }
+    if (!owner) {
+        error = "'" + path + "' has no behaviour that owns an entity";
+        return std::nullopt;
+    }
+    const std::string type = at.at("component").get<std::string>();
+    engine::ecs::World* world = CurrentWorld();
+    if (!world) {
+        return json(nullptr); // no level runs, so no entity either
+    }
+    json record;
+    if (!WriteComponentByName(*world, owner->OwnedEntity(), type, record)) {
+        error = "'" + type + "' is not a component type of the game";
+        return std::nullopt;
+    }
+    if (!at.contains("name") || record.is_null()) {
+        return record;
+    }
+    const std::string name = at.at("name").get<std::string>();
+    if (!record.contains(name)) {
+        std::string fields;
+        for (const auto& [key, value] : record.items()) {
+            fields += (fields.empty() ? "" : ", ") + key;
+        }
+        error =
+            type + " has no field '" + name + "'" + (fields.empty() ? " (it has none)" : " (" + fields + ")");
+        return std::nullopt;
+    }
+    return record[name];
+}
+
+std::optional<json> Simulator::ReadAnimator(const json& address, std::string& error) {
+    const bool parameter = address.contains("animatorParameter");
+    const json& at = parameter ? address.at("animatorParameter") : address.at("animatorState");
+    const std::string path = at.at("object").get<std::string>();
+    const engine::scene::Object* object = _engine->Scenes().FindObject(path);
+    const auto* animator = object ? object->GetComponent<engine::anim::Animator>() : nullptr;
+    if (!animator) {
+        error = object ? "'" + path + "' has no Animator" : "no object at '" + path + "'";
+        return std::nullopt;
+    }
+    const engine::anim::AnimatorController* controller = animator->Controller.Get();
+    if (!controller) {
+        error = "the Animator of '" + path + "' has no controller";
+        return std::nullopt;
+    }
+    if (!parameter) {
+        const int layer = at.value("layer", 0);
+        if (layer < 0 || layer >= animator->LayerCount()) {
+            error = "the Animator of '" + path + "' has no layer " + std::to_string(layer) + " (it has " +
+                    std::to_string(animator->LayerCount()) + ")";
+            return std::nullopt;
+        }
+        return json(std::string(animator->GetCurrentAnimatorStateInfo(layer).Name));
+    }
+    const std::string name = at.at("name").get<std::string>();
+    const int index = controller->FindParameter(name);
+    if (index < 0) {
+        error = "the controller of '" + path + "' has no parameter '" + name + "'";
+        return std::nullopt;
+    }
+    using engine::anim::AnimatorParameterType;
+    switch (controller->Parameters[index].Type) {
+    case AnimatorParameterType::Float:
+        return json(animator->GetFloat(name));
+    case AnimatorParameterType::Int:
+        return json(animator->GetInteger(name));
+    case AnimatorParameterType::Bool:
+        return json(animator->GetBool(name));
+    case AnimatorParameterType::Trigger:
+        return json(animator->IsTriggerSet(name));
+    }
+    return json(nullptr);
+}
+
+std::optional<json> Simulator::CountStarted(const json& at, std::string& error) const {
+    if (at.size() != 1) {
+        error = R"("started" names one of "particles", "sound" or "haptic")";
+        return std::nullopt;
+    }
+    const auto named = at.begin();
+    const engine::EffectKind kind = named.key() == "particles" ? engine::EffectKind::Particles
+                                    : named.key() == "sound"   ? engine::EffectKind::Sound
+                                                               : engine::EffectKind::Haptic;
+    const std::string name = named.value().get<std::string>();
+    int count = 0;
+    for (const StartedEffect& effect : _frameEffects) {
+        count += effect.Kind == kind && effect.Name == name;
+    }
+    return count;
+}
+
+json Simulator::CountObjects(const json& at) const {
+    const bool includeInactive = at.value("includeInactive", false);
+    int count = 0;
+    for (const engine::scene::Object* object : _engine->Scenes().AllObjects()) {
+        count += !object->IsDestroyed() && (includeInactive || object->ActiveInHierarchy()) &&
+                 (!at.contains("name") || object->Name == at.at("name").get<std::string>()) &&
+                 (!at.contains("tag") || object->Tag == at.at("tag").get<std::string>());
+    }
+    return count;
 }
 
 bool Simulator::Apply(const json& step, std::string& error) { return ApplyStep(*_engine, step, error); }
@@ -228,14 +425,14 @@ bool Simulator::Check(const Scenario::Entry& entry, std::string& message) {
     };
     if (body.contains("log")) {
         if (!inLog(body["log"].get<std::string>())) {
-            message = "no log line of this frame contains " + body["log"].dump();
+            message = "no log line of this frame contains " + Shown(body["log"]);
             return false;
         }
         return true;
     }
     if (body.contains("noLog")) {
         if (inLog(body["noLog"].get<std::string>())) {
-            message = "a log line of this frame contains " + body["noLog"].dump();
+            message = "a log line of this frame contains " + Shown(body["noLog"]);
             return false;
         }
         return true;
@@ -264,26 +461,23 @@ bool Simulator::Check(const Scenario::Entry& entry, std::string& message) {
     }
     if (body.contains("equals")) {
         if (!Matches(*actual, body["equals"], tolerance)) {
-            message = "expected " + body["equals"].dump() + ", got " + actual->dump();
+            message = "expected " + Shown(body["equals"]) + ", got " + Shown(*actual);
             return false;
         }
-    } else if (body.contains("atLeast") || body.contains("atMost")) {
+    } else {
         if (!actual->is_number()) {
-            message = "expected a number, got " + actual->dump();
+            message = "expected a number, got " + Shown(*actual);
             return false;
         }
         const double value = actual->get<double>();
         if (body.contains("atLeast") && value < body["atLeast"].get<double>() - tolerance) {
-            message = "expected at least " + body["atLeast"].dump() + ", got " + actual->dump();
+            message = "expected at least " + Shown(body["atLeast"]) + ", got " + Shown(*actual);
             return false;
         }
         if (body.contains("atMost") && value > body["atMost"].get<double>() + tolerance) {
-            message = "expected at most " + body["atMost"].dump() + ", got " + actual->dump();
+            message = "expected at most " + Shown(body["atMost"]) + ", got " + Shown(*actual);
             return false;
         }
-    } else {
-        message = R"(an expectation needs "equals", "atLeast" or "atMost")";
-        return false;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/gravitygun-sim/Scenario.h"
+#include "engine/core/EffectLog.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 
@@ -36,8 +37,10 @@ public:
     /// failed one and returns 1 (2 when the scenario itself could not run).
     int Run(const Scenario& scenario);
 
-    /// What an address reads now: a field, an active flag, a position, a layer, a preference, the
-    /// game state, a component count... Returns nullopt and sets `error` for a bad address.
+    /// What an address reads now (docs/scenarios.md): a field, an entity's component, an active
+    /// flag, a position, an animator parameter, the effects started in the last frame... Returns
+    /// nullopt and sets `error` when it names what is not there, or for a malformed address (the
+    /// shapes Scenario::Load accepts never are).
     std::optional<nlohmann::json> Read(const nlohmann::json& address, std::string& error);
     /// Applies one scripted step. Returns false and sets `error` when it cannot be applied.
     bool Apply(const nlohmann::json& step, std::string& error);
@@ -58,6 +61,18 @@ private:
     /// The scenario's data asset fields and its first scene; false after printing why not.
     bool ApplyAssets(const Scenario& scenario);
     bool LoadFirstScene(const Scenario& scenario);
+    struct StartedEffect {
+        engine::EffectKind Kind;
+        std::string Name;
+        uint64_t Source; // one start per particle system or audio source and frame
+    };
+
+    std::optional<nlohmann::json> Resolve(const nlohmann::json& address, std::string& error);
+    std::optional<nlohmann::json> ReadField(const nlohmann::json& at, std::string& error);
+    std::optional<nlohmann::json> ReadEntityField(const nlohmann::json& at, std::string& error);
+    std::optional<nlohmann::json> ReadAnimator(const nlohmann::json& address, std::string& error);
+    std::optional<nlohmann::json> CountStarted(const nlohmann::json& at, std::string& error) const;
+    nlohmann::json CountObjects(const nlohmann::json& at) const;
     bool Check(const Scenario::Entry& entry, std::string& message);
     void WatchPipeline();
     engine::scene::Component* FindComponent(const nlohmann::json& address, std::string& error);
@@ -68,6 +83,9 @@ private:
     std::vector<std::string> _frameLog;
     std::vector<std::string> _pending;
     int _logSink = 0;
+    std::vector<StartedEffect> _frameEffects; // effects started during the last frame, steps included
+    std::vector<StartedEffect> _pendingEffects;
+    int _effectObserver = 0;
     int _frame = 0;
     engine::ecs::Systems* _observed = nullptr;
     std::vector<SystemSample> _samples;      // what expectations of this frame sample per system

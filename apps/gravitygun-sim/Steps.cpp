@@ -1,5 +1,7 @@
 #include "apps/gravitygun-sim/Steps.h"
 
+#include "apps/gravitygun-sim/SettingKind.h"
+
 #include "engine/ecs/EntityOwner.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
@@ -51,8 +53,6 @@ private:
     engine::scene::AssetDatabase& _assets;
     engine::scene::SceneManager* _scenes;
 };
-
-enum class Kind { Number, Bool, String, Object, Vector3, IntegerOrString, Any };
 
 struct Setting {
     std::string_view Name;
@@ -328,47 +328,6 @@ std::string Join(const std::vector<std::string>& names) {
         joined += (joined.empty() ? "" : ", ") + name;
     }
     return joined;
-}
-
-bool Fits(const json& value, Kind kind) {
-    switch (kind) {
-    case Kind::Number:
-        return value.is_number();
-    case Kind::Bool:
-        return value.is_boolean();
-    case Kind::String:
-        return value.is_string();
-    case Kind::Object:
-        return value.is_object();
-    case Kind::Vector3:
-        return value.is_array() && value.size() == 3 &&
-               std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
-    case Kind::IntegerOrString:
-        return value.is_number_integer() || value.is_string();
-    case Kind::Any:
-        return true;
-    }
-    return false;
-}
-
-std::string_view KindName(Kind kind) {
-    switch (kind) {
-    case Kind::Number:
-        return "a number";
-    case Kind::Bool:
-        return "true or false";
-    case Kind::String:
-        return "a string";
-    case Kind::Object:
-        return "an object";
-    case Kind::Vector3:
-        return "an array of 3 numbers";
-    case Kind::IntegerOrString:
-        return "an integer or a string";
-    case Kind::Any:
-        return "a value";
-    }
-    return "";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioModule.h"
+#include "engine/core/EffectLog.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
@@ -87,6 +88,7 @@ void AudioSource::StartVoice() {
         mixer.Configure(_voice, settings);
         mixer.Play(_voice);
     });
+    EffectLog::Started(EffectKind::Sound, _clipPath, GetHandle().Packed());
 }
 
 void AudioSource::Play() {

@@ -1,5 +1,6 @@
 #include "engine/platform/Haptics.h"
 
+#include "engine/core/EffectLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -173,6 +174,9 @@ HapticsOutcome Haptics::Play(HapticsType type) {
             outcome = HapticsOutcome::Pulsed;
             state.Pulse = HapticsPulse{type, now, std::max(preset.Seconds, MinPulseSeconds)};
         }
+    }
+    if (outcome == HapticsOutcome::Rumbled || outcome == HapticsOutcome::Pulsed) {
+        EffectLog::Started(EffectKind::Haptic, HapticsTypeName(type));
     }
     Notify(state, type, outcome, now);
     return outcome;

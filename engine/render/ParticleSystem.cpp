@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/EffectLog.h"
 #include "engine/core/Random.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/FieldError.h"
@@ -65,6 +66,7 @@ void ParticleSystem::Play() {
     _time = -std::max(0.0f, StartDelay);
     _emitCarry = 0.0f;
     _nextBurst = 0;
+    EffectLog::Started(EffectKind::Particles, GetObject().Name, GetHandle().Packed());
 }
 
 void ParticleSystem::Stop() {

@@ -241,7 +241,10 @@ struct FieldCodec<Ref<T>> {
         Handled& target = isAsset ? context.LoadAsset(name) : context.ResolveId(name);
         out = Cast(target, name);
     }
-    static nlohmann::json Write(const Ref<T>& value) { return DescribeRef(value.Get()); }
+    // Through the handle, so a reference to a type only declared here still writes.
+    static nlohmann::json Write(const Ref<T>& value) {
+        return DescribeRef(HandleTable::Resolve(value.GetHandle()));
+    }
 
 private:
     static T* Cast(Handled& target, const std::string& name);

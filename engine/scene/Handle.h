@@ -11,6 +11,8 @@ struct Handle {
     uint32_t Generation = 0;
 
     bool IsNull() const { return Generation == 0; }
+    /// Both halves in one number, unique for as long as the table lives.
+    uint64_t Packed() const { return (uint64_t(Generation) << 32) | Index; }
     friend bool operator==(const Handle&, const Handle&) = default;
 };
 

@@ -88,6 +88,17 @@ using GameComponents =
              SpawnEvent, StartGameEvent, SwitchCameraEvent, TargetComponent, TimeComponent, TriggerEvent,
              UpdateEvent, UpdateUpgradeButtonsEvent, WalkComponent, WalkEvent, WinEvent, WinFlag>;
 
+template <class T> nlohmann::json WriteRecord(const T& component) {
+    // A component with data that lists no record fields would read as {} and hide its values.
+    static_assert(engine::scene::Record<T> || std::is_empty_v<T>,
+                  "list the component's fields in RecordFields()");
+    if constexpr (engine::scene::Record<T>) {
+        return engine::scene::FieldCodec<T>::Write(component);
+    } else {
+        return nlohmann::json::object();
+    }
+}
+
 /// Whether a script can set a field of type V: a reference must name a type this file knows in
 /// full, for the reader checks the target's type (Enemy, EnemyStats and Lift are only declared yet).
 template <class V> constexpr bool Settable = true;
@@ -124,9 +135,28 @@ bool SetByName(TypeList<T...>, engine::ecs::World& world, engine::ecs::Entity en
             ...);
 }
 
+template <class... T>
+bool WriteByName(TypeList<T...>, const engine::ecs::World& world, engine::ecs::Entity entity,
+                 std::string_view typeName, nlohmann::json& out) {
+    const auto one = [&]<class C>(C*) {
+        if (engine::TypeNameOf<C>() != typeName) {
+            return false;
+        }
+        const C* component = world.TryGet<C>(entity);
+        out = component ? WriteRecord(*component) : nlohmann::json(nullptr);
+        return true;
+    };
+    return (one(static_cast<T*>(nullptr)) || ...);
+}
+
 } // namespace
 
 bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
                         const nlohmann::json& fields, engine::scene::ReadContext& context) {
     return SetByName(GameComponents{}, world, entity, typeName, fields, context);
+}
+
+bool WriteComponentByName(const engine::ecs::World& world, engine::ecs::Entity entity,
+                          std::string_view typeName, nlohmann::json& out) {
+    return WriteByName(GameComponents{}, world, entity, typeName, out);
 }

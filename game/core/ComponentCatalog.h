@@ -22,3 +22,9 @@ class ReadContext;
 /// hand; the catalogue test names a type that is missing from it).
 bool SetComponentByName(engine::ecs::World& world, engine::ecs::Entity entity, std::string_view typeName,
                         const nlohmann::json& fields, engine::scene::ReadContext& context);
+
+/// Writes the component of the game type named `typeName` that `entity` holds as JSON, one key per
+/// record field (a reference as its target's path), into `out`; null when the entity holds none
+/// or is not alive. False when no game component has that name.
+bool WriteComponentByName(const engine::ecs::World& world, engine::ecs::Entity entity,
+                          std::string_view typeName, nlohmann::json& out);

@@ -1,8 +1,11 @@
 #include "engine/platform/Haptics.h"
 
+#include "engine/core/EffectLog.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -107,4 +110,23 @@ TEST_F(HapticsTest, PresetsHaveDistinctStrengthsAndNonePlaysNothing) {
     EXPECT_EQ(Haptics::Play(static_cast<HapticsType>(42)), HapticsOutcome::NoEffect);
     EXPECT_FALSE(Haptics::LastPulse().has_value());
     EXPECT_EQ(Strength(Haptics::Preset(HapticsType::None)), 0.0f);
+}
+
+TEST_F(HapticsTest, OnlyPlayedPulsesAreToldAsStartedEffects) {
+    std::vector<std::string> started;
+    const int id = engine::EffectLog::AddObserver([&](engine::EffectKind kind, std::string_view name, uint64_t) {
+        EXPECT_EQ(kind, engine::EffectKind::Haptic);
+        started.emplace_back(name);
+    });
+    Haptics::Play(HapticsType::Success);
+    Haptics::SetRumbler([](const HapticsPreset&) { return true; });
+    Haptics::Play(HapticsType::HeavyImpact);
+    Haptics::Play(HapticsType::None);
+    Haptics::SetEnabled(false);
+    Haptics::Play(HapticsType::Warning);
+    Haptics::SetEnabled(true);
+    Haptics::SetSupported(false);
+    Haptics::Play(HapticsType::Failure);
+    engine::EffectLog::RemoveObserver(id);
+    EXPECT_EQ(started, (std::vector<std::string>{"Success", "HeavyImpact"}));
 }

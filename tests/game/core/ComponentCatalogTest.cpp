@@ -5,6 +5,8 @@
 #include "game/core/GamePipeline.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/StaticData.h"
+#include "game/core/components/DeadFlag.h"
+#include "game/core/components/PlayerComponent.h"
 #include "tests/support/NoReferences.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,25 @@ TEST(ComponentCatalog, AnUnknownNameAddsNothing) {
     EXPECT_FALSE(AddByName(world, e, "NoSuchEvent"));
     EXPECT_FALSE(AddByName(world, e, ""));
     EXPECT_EQ(world.ComponentCount(e), 0u);
+}
+
+TEST(ComponentCatalog, WritesAnEntitysComponentByNameAsItsRecord) {
+    World world;
+    const Entity e = world.NewEntity();
+    world.Get<PlayerComponent>(e).CurentMass = 2.5f;
+    world.Get<DeadFlag>(e);
+    nlohmann::json out;
+    ASSERT_TRUE(WriteComponentByName(world, e, "PlayerComponent", out));
+    EXPECT_EQ(out, (nlohmann::json{{"Player", nullptr}, {"GravityPoint", nullptr}, {"CurentMass", 2.5}}));
+    ASSERT_TRUE(WriteComponentByName(world, e, "DeadFlag", out));
+    EXPECT_EQ(out, nlohmann::json::object()); // a flag has no fields
+    // Known types the entity lacks, and any type on a gone entity, read as null.
+    ASSERT_TRUE(WriteComponentByName(world, e, "MoveComponent", out));
+    EXPECT_TRUE(out.is_null());
+    world.Destroy(e);
+    ASSERT_TRUE(WriteComponentByName(world, e, "PlayerComponent", out));
+    EXPECT_TRUE(out.is_null());
+    EXPECT_FALSE(WriteComponentByName(world, e, "NoSuchEvent", out));
 }
 
 } // namespace
