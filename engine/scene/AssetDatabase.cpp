@@ -83,7 +83,9 @@ Asset& AssetDatabase::Load(std::string_view requested) {
         }
         asset.reset(static_cast<Asset*>(type->Create().release()));
         AssetReadContext context(*this);
-        for (const auto& [key, value] : document.items()) {
+        for (const auto& entry : document.items()) {
+            const std::string& key = entry.key();
+            const nlohmann::json& value = entry.value();
             if (key == "type") {
                 continue;
             }

@@ -144,7 +144,9 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
 void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer) {
     static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children", "template"};
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& entry : json.items()) {
+        const std::string& key = entry.key();
+        const nlohmann::json& value = entry.value();
         const std::string at = pointer + "/" + JsonFile::EscapePointer(key);
         if (std::find(std::begin(known), std::end(known), key) == std::end(known)) {
             Fail(at, "unknown object property " + Quoted(key));
@@ -202,7 +204,9 @@ void SceneLoader::ReadAllFields() {
 
 void SceneLoader::ReadFields(const PendingComponent& pending) {
     const TypeInfo& type = *pending.Target->GetTypeInfo();
-    for (const auto& [key, value] : pending.Json->items()) {
+    for (const auto& entry : pending.Json->items()) {
+        const std::string& key = entry.key();
+        const nlohmann::json& value = entry.value();
         if (key == "type" || key == "id") {
             continue;
         }
