@@ -209,7 +209,7 @@ std::vector<Object*> SceneManager::RootObjects() const {
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (std::find(_buildScenes.begin(), _buildScenes.end(), name) == _buildScenes.end()) {
-        Log::Write("Scene " + Quoted(name) + " is not in the build list");
+        Fail("Scene " + Quoted(name) + " is not in the build list");
         return false;
     }
     _pendingLoad = (_assets.Root() / "scenes" / (std::string(name) + ".json")).string();
@@ -218,12 +218,17 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildScenes.size())) {
-        Log::Write("Scene index " + std::to_string(buildIndex) + " is outside the build list (" +
-                   std::to_string(_buildScenes.size()) + " scenes)");
+        Fail("Scene index " + std::to_string(buildIndex) + " is outside the build list (" +
+             std::to_string(_buildScenes.size()) + " scenes)");
         return false;
     }
     _pendingLoad = (_assets.Root() / "scenes" / (_buildScenes[buildIndex] + ".json")).string();
     return true;
+}
+
+void SceneManager::Fail(const std::string& line) {
+    Log::Write(line);
+    _loadFailure = line;
 }
 
 bool SceneManager::ReloadActiveScene() {
@@ -285,8 +290,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
     try {
         document = JsonFile::Read(file);
     } catch (const LoadError& e) {
-        Log::Write(e.what());
-        _loadFailure = e.what();
+        Fail(e.what());
         return false;
     }
     _pendingLoad.reset();
@@ -304,8 +308,7 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
         }
         loader.Load(document["objects"], "/objects", nullptr);
     } catch (const LoadError& e) {
-        Log::Write(e.what());
-        _loadFailure = e.what();
+        Fail(e.what());
         return false;
     }
     _loadFailure.clear();

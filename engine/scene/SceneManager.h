@@ -76,8 +76,8 @@ public:
     const std::string& ActiveSceneName() const { return _activeName; }
     int ActiveSceneIndex() const;
     bool HasPendingLoad() const { return _pendingLoad.has_value(); }
-    /// The error line of the last scene load that failed (now or at the end of a frame); empty
-    /// once a scene loads. Apps show it and exit non-zero instead of running an empty scene.
+    /// The error line of the last scene load that failed (now, at the end of a frame, or a request
+    /// for a scene the build list does not have); empty once a scene loads. Apps show it and exit non-zero instead of running an empty scene.
     const std::string& LoadFailure() const { return _loadFailure; }
 
     // Lifecycle passes, called by the frame loop in its order.
@@ -108,6 +108,8 @@ private:
     /// so that destroying many objects (a scene unload) stays linear.
     const std::vector<Object*>& Live() const;
     void UnloadScene();
+    /// Logs a scene load that cannot happen and keeps its line for LoadFailure().
+    void Fail(const std::string& line);
     void BeginBatch() { ++_batchDepth; }
     void EndBatch(std::vector<Component*>& created);
     void Awaken(Component& component);

@@ -246,11 +246,14 @@ TEST_F(SceneLifecycle, SceneRequestsByNameAndIndexAreCheckedAndTheLastOneWins) {
                                          "Scene index 3 is outside the build list (3 scenes)",
                                          "Scene index -1 is outside the build list (3 scenes)"));
     EXPECT_FALSE(Scenes().HasPendingLoad());
+    EXPECT_EQ(Scenes().LoadFailure(), "Scene index -1 is outside the build list (3 scenes)")
+        << "a request for a scene that is not there is a load that failed";
 
     ASSERT_TRUE(Scenes().LoadScene(1));
     ASSERT_TRUE(Scenes().LoadScene("One"));
     Tick();
     EXPECT_EQ(Scenes().ActiveSceneName(), "One");
+    EXPECT_EQ(Scenes().LoadFailure(), "");
     EXPECT_EQ(Scenes().FindObject("InTwo"), nullptr);
     ASSERT_NE(Scenes().FindObject("InOne"), nullptr);
 
