@@ -26,13 +26,23 @@ void Object::SetLayer(int layer) {
     }
 }
 
-bool Object::ActiveInHierarchy() const {
-    for (const Transform* t = &_transform; t; t = t->GetParent()) {
-        if (!t->GetObject()._activeSelf) {
-            return false;
-        }
+bool Object::ActiveInHierarchy() const { return _activeChain && !_destroyed; }
+
+void Object::SetActiveFlag(bool active) {
+    _activeSelf = active;
+    RefreshActiveInHierarchy();
+}
+
+void Object::RefreshActiveInHierarchy() {
+    const Transform* parent = _transform.GetParent();
+    const bool chain = _activeSelf && (!parent || parent->GetObject()._activeChain);
+    if (chain == _activeChain) {
+        return;
     }
-    return !_destroyed;
+    _activeChain = chain;
+    for (const Transform* child : _transform.Children()) {
+        child->GetObject().RefreshActiveInHierarchy();
+    }
 }
 
 namespace {
@@ -59,7 +69,7 @@ void Object::SetActive(bool active) {
     }
     const Transform* parent = _transform.GetParent();
     const bool parentActive = !parent || parent->GetObject().ActiveInHierarchy();
-    _activeSelf = active;
+    SetActiveFlag(active);
     if (parentActive) {
         NotifySubtree(*this);
     }

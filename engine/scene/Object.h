@@ -74,9 +74,15 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
     friend class Component;
+    friend class Transform;
 
     Component& Attach(std::unique_ptr<Component> component, const TypeInfo* type);
     void PropagateActive(bool wasActive);
+    /// Sets the own flag and brings the cached effective state of this subtree up to date,
+    /// without calling any hook.
+    void SetActiveFlag(bool active);
+    /// Recomputes the cached effective state here and below; stops where it does not change.
+    void RefreshActiveInHierarchy();
 
     SceneManager& _manager;
     Transform _transform;
@@ -84,6 +90,8 @@ private:
     int _layer = 0;
     int _sceneId = 0;
     bool _activeSelf = true;
+    // Own flag and every ancestor's; kept up to date by SetActiveFlag and re-parenting.
+    bool _activeChain = true;
     bool _destroyed = false;
 };
 

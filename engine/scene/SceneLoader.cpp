@@ -166,7 +166,7 @@ void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, 
             } else if (key == "active") {
                 bool active = true;
                 FieldCodec<bool>::Read(active, value, *this);
-                object._activeSelf = active; // no hooks yet: nothing is awake during a load
+                object.SetActiveFlag(active); // no hooks yet: nothing is awake during a load
             } else if (key == "position") {
                 FieldCodec<glm::vec3>::Read(object.GetTransform().LocalPosition, value, *this);
             } else if (key == "rotation") {

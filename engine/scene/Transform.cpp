@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine::scene {
 
@@ -33,18 +34,54 @@ glm::vec3 QuatToEulerDegrees(const glm::quat& rotation) {
     return degrees;
 }
 
+namespace {
+uint64_t g_lastStamp = 0;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+} // namespace
+
+uint64_t Transform::Refresh() const {
+    const uint64_t parentStamp = _parent ? _parent->Refresh() : 0;
+    // Bitwise, so a NaN written into a field is cached like any value and -0 is not taken for 0.
+    if (_stamp != 0 && parentStamp == _parentStamp && SameBits(LocalPosition, _cachedPosition) &&
+        SameBits(LocalRotation, _cachedRotation) && SameBits(LocalScale, _cachedScale)) {
+        return _stamp;
+    }
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
+                            glm::scale(glm::mat4(1.0f), LocalScale);
+    if (_parent) {
+        _world = _parent->_world * local;
+        _worldPosition = glm::vec3(_parent->_world * glm::vec4(LocalPosition, 1.0f));
+        _worldRotation = _parent->_worldRotation * LocalRotation;
+    } else {
+        _world = local;
+        _worldPosition = LocalPosition;
+        _worldRotation = LocalRotation;
+    }
+    _cachedPosition = LocalPosition;
+    _cachedRotation = LocalRotation;
+    _cachedScale = LocalScale;
+    _parentStamp = parentStamp;
+    _stamp = ++g_lastStamp;
+    return _stamp;
+}
+
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
-                      glm::scale(glm::mat4(1.0f), LocalScale);
-    return _parent ? _parent->LocalToWorld() * local : local;
+    Refresh();
+    return _world;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+    Refresh();
+    return glm::vec3(_world * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::GetPosition() const {
-    return _parent ? _parent->TransformPoint(LocalPosition) : LocalPosition;
+    Refresh();
+    return _worldPosition;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -52,7 +89,8 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::GetRotation() const {
-    return _parent ? _parent->GetRotation() * LocalRotation : LocalRotation;
+    Refresh();
+    return _worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -92,6 +130,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
     if (_parent) {
         _parent->_children.push_back(this);
     }
+    _owner.RefreshActiveInHierarchy();
     if (keepWorld) {
         SetPosition(position);
         SetRotation(rotation);

@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace engine::scene {
 class Object;
 
 /// Position, rotation and scale of an object relative to its parent, and the hierarchy.
-/// World values are derived from the parent chain on every read (hierarchies here are shallow).
+/// World values are cached: a read checks each ancestor's local values against the ones its
+/// cache was made from, so a direct write of the public fields is seen, and only a changed link
+/// and those below it are computed again.
 /// A Transform is Handled so that fields can hold a Ref<Transform>; it lives and dies with its object.
 class Transform : public Handled {
 public:
@@ -50,9 +53,23 @@ public:
     Transform* Find(std::string_view path) const;
 
 private:
+    /// Brings the cached world values up to date; returns this transform's stamp.
+    uint64_t Refresh() const;
+
     Object& _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+
+    // The locals and the parent's stamp the cache was made from; a stamp is unique to one
+    // computation across all transforms, so a new parent never matches an old one's.
+    mutable glm::vec3 _cachedPosition{0.0f};
+    mutable glm::quat _cachedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _cachedScale{1.0f};
+    mutable uint64_t _parentStamp = 0;
+    mutable uint64_t _stamp = 0;
+    mutable glm::mat4 _world{1.0f};
+    mutable glm::vec3 _worldPosition{0.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees);
