@@ -80,6 +80,9 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::GetPosition() const {
+    if (!_parent) {
+        return LocalPosition;
+    }
     Refresh();
     return _worldPosition;
 }
@@ -89,6 +92,9 @@ void Transform::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Transform::GetRotation() const {
+    if (!_parent) {
+        return LocalRotation;
+    }
     Refresh();
     return _worldRotation;
 }
