@@ -263,8 +263,8 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-/// A level of `count` boxes that have stepped a little (made from the same template as the
-/// spawns, which appear 30 m above the floor), and a pooled box kept inactive up there.
+/// A level of `count` boxes that have stepped a little, the template of the spawns (a box that
+/// appears 30 m above the floor), and a pooled box kept inactive up there.
 class SpawnYard {
 public:
     explicit SpawnYard(int count) {
@@ -279,9 +279,12 @@ public:
         engine::scene::Object& floor = scenes.CreateObject("Floor");
         floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
         floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
+        // Placed before they come in: made from the template, they would all start at one point.
         for (int i = 0; i < count; ++i) {
-            engine::scene::Object* box = scenes.Instantiate(*Box);
-            box->GetTransform().LocalPosition = Place(i, count);
+            engine::scene::Object& box = scenes.CreateObject("Box");
+            box.GetTransform().LocalPosition = Place(i, count);
+            box.AddComponent<engine::physics::Rigidbody>();
+            box.AddComponent<engine::physics::BoxCollider>();
         }
         Pooled = &scenes.CreateObject("Pooled");
         Pooled->SetActive(false);
