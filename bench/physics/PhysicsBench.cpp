@@ -56,6 +56,19 @@ btScalar EngineAngularDamping() {
     return 1.0f - std::pow(1.0f - 0.05f * Step, 1.0f / Step);
 }
 
+/// A static floor and `count` unit boxes with a Rigidbody each, placed by Place().
+void MakePile(engine::scene::SceneManager& scenes, int count) {
+    engine::scene::Object& floor = scenes.CreateObject("Floor");
+    floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
+    floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
+    for (int i = 0; i < count; ++i) {
+        engine::scene::Object& box = scenes.CreateObject("Box");
+        box.GetTransform().LocalPosition = Place(i, count);
+        box.AddComponent<engine::physics::Rigidbody>();
+        box.AddComponent<engine::physics::BoxCollider>();
+    }
+}
+
 class WrapperScene {
 public:
     explicit WrapperScene(int count) {
@@ -63,16 +76,7 @@ public:
         std::filesystem::create_directories(_root);
         engine::Log::SetEcho(false);
         _engine = std::make_unique<engine::Engine>(_root);
-        engine::scene::SceneManager& scenes = _engine->Scenes();
-        engine::scene::Object& floor = scenes.CreateObject("Floor");
-        floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
-        floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
-        for (int i = 0; i < count; ++i) {
-            engine::scene::Object& box = scenes.CreateObject("Box");
-            box.GetTransform().LocalPosition = Place(i, count);
-            box.AddComponent<engine::physics::Rigidbody>();
-            box.AddComponent<engine::physics::BoxCollider>();
-        }
+        MakePile(_engine->Scenes(), count);
         World = _engine->GetModule<engine::physics::PhysicsWorld>();
     }
     ~WrapperScene() {
@@ -276,16 +280,8 @@ public:
         _engine = std::make_unique<engine::Engine>(_root);
         engine::scene::SceneManager& scenes = _engine->Scenes();
         Box = _engine->Assets().LoadAs<engine::scene::Template>("templates/Box.json");
-        engine::scene::Object& floor = scenes.CreateObject("Floor");
-        floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
-        floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
-        // Placed before they come in: made from the template, they would all start at one point.
-        for (int i = 0; i < count; ++i) {
-            engine::scene::Object& box = scenes.CreateObject("Box");
-            box.GetTransform().LocalPosition = Place(i, count);
-            box.AddComponent<engine::physics::Rigidbody>();
-            box.AddComponent<engine::physics::BoxCollider>();
-        }
+        // Not from the template: made from it, the boxes would all come in at one point.
+        MakePile(scenes, count);
         Pooled = &scenes.CreateObject("Pooled");
         Pooled->SetActive(false);
         Pooled->GetTransform().LocalPosition = glm::vec3(0.0f, 30.0f, 0.0f);
