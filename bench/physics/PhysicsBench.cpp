@@ -8,6 +8,10 @@
 // bare Bullet world of the same boxes run in alternating rounds of 100 steps; the Ratio counter
 // (engine / Bullet) is the engine's overhead: the transform sync, velocity snapshot, springs,
 // write-back and contact scan around the same Bullet step.
+//
+// "Spawn" cases put one more box into a level already holding 0, 500 or 2,000: Instantiate of a
+// template with a Rigidbody and a BoxCollider, or the activation of a pooled inactive box, up to
+// the point where a query sees the new body. Their time should not grow with the level.
 
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,7 +19,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Engine.h"
+#include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -23,6 +29,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -49,6 +56,19 @@ btScalar EngineAngularDamping() {
     return 1.0f - std::pow(1.0f - 0.05f * Step, 1.0f / Step);
 }
 
+/// A static floor and `count` unit boxes with a Rigidbody each, placed by Place().
+void MakePile(engine::scene::SceneManager& scenes, int count) {
+    engine::scene::Object& floor = scenes.CreateObject("Floor");
+    floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
+    floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
+    for (int i = 0; i < count; ++i) {
+        engine::scene::Object& box = scenes.CreateObject("Box");
+        box.GetTransform().LocalPosition = Place(i, count);
+        box.AddComponent<engine::physics::Rigidbody>();
+        box.AddComponent<engine::physics::BoxCollider>();
+    }
+}
+
 class WrapperScene {
 public:
     explicit WrapperScene(int count) {
@@ -56,16 +76,7 @@ public:
         std::filesystem::create_directories(_root);
         engine::Log::SetEcho(false);
         _engine = std::make_unique<engine::Engine>(_root);
-        engine::scene::SceneManager& scenes = _engine->Scenes();
-        engine::scene::Object& floor = scenes.CreateObject("Floor");
-        floor.GetTransform().LocalPosition = glm::vec3(0.0f, -0.5f, 0.0f);
-        floor.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(80.0f, 1.0f, 80.0f);
-        for (int i = 0; i < count; ++i) {
-            engine::scene::Object& box = scenes.CreateObject("Box");
-            box.GetTransform().LocalPosition = Place(i, count);
-            box.AddComponent<engine::physics::Rigidbody>();
-            box.AddComponent<engine::physics::BoxCollider>();
-        }
+        MakePile(_engine->Scenes(), count);
         World = _engine->GetModule<engine::physics::PhysicsWorld>();
     }
     ~WrapperScene() {
@@ -255,6 +266,90 @@ void BM_Raycast(benchmark::State& state) {
 
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// A level of `count` boxes that have stepped a little, the template of the spawns (a box that
+/// appears 30 m above the floor), and a pooled box kept inactive up there.
+class SpawnYard {
+public:
+    explicit SpawnYard(int count) {
+        _root = std::filesystem::temp_directory_path() / ("gg-bench-spawn-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_root / "templates");
+        std::ofstream(_root / "templates" / "Box.json")
+            << R"({"object": {"name": "Box", "position": [0, 30, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}})";
+        engine::Log::SetEcho(false);
+        _engine = std::make_unique<engine::Engine>(_root);
+        engine::scene::SceneManager& scenes = _engine->Scenes();
+        Box = _engine->Assets().LoadAs<engine::scene::Template>("templates/Box.json");
+        // Not from the template: made from it, the boxes would all come in at one point.
+        MakePile(scenes, count);
+        Pooled = &scenes.CreateObject("Pooled");
+        Pooled->SetActive(false);
+        Pooled->GetTransform().LocalPosition = glm::vec3(0.0f, 30.0f, 0.0f);
+        Pooled->AddComponent<engine::physics::Rigidbody>();
+        Pooled->AddComponent<engine::physics::BoxCollider>();
+        World = _engine->GetModule<engine::physics::PhysicsWorld>();
+        for (int i = 0; i < 10; ++i) {
+            World->OnFixedStep(Step);
+        }
+    }
+    ~SpawnYard() {
+        _engine.reset();
+        std::error_code error;
+        std::filesystem::remove_all(_root, error);
+    }
+
+    engine::scene::SceneManager& Scenes() { return _engine->Scenes(); }
+
+    engine::physics::PhysicsWorld* World = nullptr;
+    engine::scene::Template* Box = nullptr;
+    engine::scene::Object* Pooled = nullptr;
+
+private:
+    std::filesystem::path _root;
+    std::unique_ptr<engine::Engine> _engine;
+};
+
+/// One iteration: the spawn and a query that must see the new body, timed; then the body goes
+/// and a step runs (the step lets the destroyed object leave), untimed.
+void BM_Spawn(benchmark::State& state, bool pooled) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    SpawnYard yard(count);
+    engine::scene::SceneManager& scenes = yard.Scenes();
+    const glm::vec3 above(0.0f, 30.0f, 0.0f);
+    int64_t seen = 0;
+    for (auto _ : state) {
+        engine::scene::Object* box = nullptr;
+        if (pooled) {
+            yard.Pooled->SetActive(true);
+        } else {
+            box = scenes.Instantiate(*yard.Box, nullptr);
+        }
+        const auto hit = yard.World->Raycast(above + glm::vec3(0.0f, 5.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f),
+                                             10.0f, 0xFFFFFFFFu, false);
+        seen += hit.has_value() ? 1 : 0;
+        state.PauseTiming();
+        if (pooled) {
+            yard.Pooled->SetActive(false);
+        } else {
+            scenes.Destroy(*box);
+        }
+        yard.World->OnFixedStep(Step);
+        state.ResumeTiming();
+    }
+    const bool all = seen == static_cast<int64_t>(state.iterations());
+    state.SetLabel(std::to_string(count) + " boxes in the level" + (all ? "" : "; the ray missed the new box"));
+}
+
+void BM_SpawnInstantiate(benchmark::State& state) {
+    BM_Spawn(state, false);
+}
+void BM_SpawnPooled(benchmark::State& state) {
+    BM_Spawn(state, true);
+}
+
+BENCHMARK(BM_SpawnInstantiate)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnPooled)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -40,6 +40,8 @@ struct PhysicsBody {
     uint64_t SoleId = 0;              // the id of the only collider of a single-shape body (0: none)
     bool Trigger = false;             // made of triggers only: no contact response
     bool InWorld = false;
+    bool Queued = false; // to be added to the Bullet world at the next step or query
+    bool Listed = false; // in the world's queue, perhaps only as an entry Queued no longer backs
     bool WasActive = false; // awake after the previous step
     int Layer = 0;
     btRigidBody Rigid; // kept inside, so that bodies made together lie together

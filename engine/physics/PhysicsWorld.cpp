@@ -51,6 +51,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* collider : _unplaced) {
         collider->_registered = false;
     }
+    _queued.clear();
     while (!_bodies.empty()) {
         PhysicsBody* body = _bodies.back().get();
         for (Collider* collider : body->Colliders) {
@@ -117,6 +118,7 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
 }
 
 int PhysicsWorld::SimulatedObjectCount() const {
+    AddQueued();
     return _world->getNumCollisionObjects();
 }
 
@@ -131,6 +133,7 @@ void PhysicsWorld::OnFixedStep(float step) {
         UpdateJoint(*_joints[i]);
     }
     moving = ApplySprings(step) || moving;
+    AddQueued(); // what SyncIn rebuilt or placed
     _world->stepSimulation(step, 1, step);
     WriteBack();
     // With every body asleep and nothing added, taken out or pushed, no manifold changed: the

@@ -63,6 +63,8 @@ struct PhysicsBody;
 ///     toward the receiver; Collision.RelativeVelocity is the other's velocity minus the
 ///     receiver's at the first point, from the velocities noted before the step (a kinematic
 ///     body's is that of its move in this step).
+/// A body that comes in, or is put back after a rebuild, reaches Bullet at the next step or query,
+/// once, however many of its colliders and settings arrived one by one before that.
 /// The same scene fed the same input gives the same results: everything is ordered by ids given
 /// in the order things enter the simulation, never by address. When the last body leaves (a scene
 /// unload), the Bullet world is made afresh.
@@ -139,8 +141,12 @@ private:
     // Bodies: made, placed, configured (PhysicsWorldBodies.cpp).
     PhysicsBody& NewBody(int kind);
     void DestroyBody(PhysicsBody* body);
+    /// Queues the body for Bullet; AddQueued hands it over.
     void AddToWorld(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
+    /// Adds the queued bodies to Bullet in the order they were queued. Called before anything
+    /// reads the Bullet world, queries included, so it is const like them.
+    void AddQueued() const;
     Rigidbody* ResolveOwner(const Collider& collider) const;
     void Place(Collider& collider);
     void Detach(Collider& collider);
@@ -191,6 +197,7 @@ private:
     std::vector<SpringJoint*> _springs;                             // in the order they came in
     std::vector<CharacterJoint*> _joints;
     std::vector<Collider*> _unplaced; // left by a body that went; placed at the next step
+    mutable std::vector<PhysicsBody*> _queued; // see AddToWorld; emptied by AddQueued
     uint64_t _nextBodyId = 1;
     uint64_t _nextColliderId = 1;
     int64_t _steps = 0;

@@ -46,6 +46,9 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
         return;
     }
     RemoveFromWorld(*body);
+    if (body->Listed) {
+        std::erase(_queued, body);
+    }
     const auto it =
         std::find_if(_bodies.begin(), _bodies.end(), [&](const auto& b) { return b.get() == body; });
     if (it != _bodies.end()) {
@@ -54,20 +57,44 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::AddToWorld(PhysicsBody& body) {
-    if (body.InWorld) {
+    if (body.InWorld || body.Queued) {
         return;
     }
-    int group = 0;
-    int mask = 0;
-    SetFilter(body, group, mask);
-    _world->addRigidBody(body.Object, group, mask);
-    body.InWorld = true;
+    // A body awakening collider by collider is rebuilt once for each, and taking a body out of
+    // Bullet walks every pair of the level: queued, a new body is only ever added, once.
+    body.Queued = true;
+    if (!body.Listed) {
+        body.Listed = true;
+        _queued.push_back(&body);
+    }
     _contactsDirty = true;
     body.WasActive = true;
     _worldUsed = true;
 }
 
+void PhysicsWorld::AddQueued() const {
+    for (PhysicsBody* body : _queued) {
+        body->Listed = false;
+        if (!body->Queued) {
+            continue;
+        }
+        body->Queued = false;
+        int group = 0;
+        int mask = 0;
+        SetFilter(*body, group, mask);
+        _world->addRigidBody(body->Object, group, mask);
+        body->InWorld = true;
+    }
+    _queued.clear();
+}
+
 void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
+    if (body.Queued) {
+        // Its entry stays until AddQueued or DestroyBody; it is skipped unless queued again.
+        body.Queued = false;
+        _contactsDirty = true;
+        return;
+    }
     if (!body.InWorld) {
         return;
     }

@@ -95,6 +95,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     callback.LayerMask = layerMask;
     callback.HitTriggers = hitTriggers;
     callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+    AddQueued();
     _world->rayTest(from, to, callback);
     if (!callback.hasHit()) {
         return std::nullopt;
@@ -128,6 +129,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radiu
     callback.Probe = &probe;
     callback.LayerMask = layerMask;
     callback.HitTriggers = hitTriggers;
+    AddQueued();
     _world->contactTest(&probe, callback);
     std::vector<Collider*>& found = callback.Found;
     std::sort(found.begin(), found.end(),
@@ -137,6 +139,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radiu
 }
 
 std::vector<DebugShape> PhysicsWorld::DebugShapes() const {
+    AddQueued();
     std::vector<DebugShape> shapes;
     for (const auto& entry : _bodies) {
         const PhysicsBody& body = *entry;

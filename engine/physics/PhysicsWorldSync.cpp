@@ -24,6 +24,8 @@ bool PhysicsWorld::SyncIn() {
             Place(*collider);
         }
     }
+    // Queued bodies go in first, so that a transform moved since they came in teleports them.
+    AddQueued();
     // One pass over the bodies (the cost is in touching their memory): poses written by game
     // code, velocities before the step, and what changed shape. Shape changes are applied after
     // the pass, since rebuilding changes the body list.

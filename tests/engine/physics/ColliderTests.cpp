@@ -3,6 +3,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/scene/AssetDatabase.h"
+#include "engine/scene/Template.h"
 
 #include <glm/geometric.hpp>
 
@@ -42,6 +44,53 @@ TEST_F(ColliderTests, AColliderOnAChildObjectBelongsToTheParentsBody) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->Collider, &collider);
     EXPECT_EQ(hit->Rigidbody, &Body(body));
+}
+
+TEST_F(ColliderTests, ASpawnedBodyIsWholeAtOnceAndTakesWhatChangesBeforeItsFirstStep) {
+    // A body of a solid box, a second box on a child and a trigger sphere on another child,
+    // awakening component by component.
+    Write("templates/Crate.json", R"({"object": {"name": "Crate", "position": [0, 5, 0],
+        "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}],
+        "children": [
+          {"name": "Side", "position": [1, 0, 0], "components": [{"type": "BoxCollider"}]},
+          {"name": "Sense", "position": [-1, 0, 0],
+           "components": [{"type": "SphereCollider", "Radius": 0.5, "IsTrigger": true}]}]}})");
+    Floor();
+    auto* crate = Scenes().Assets().LoadAs<scene::Template>("templates/Crate.json");
+    ASSERT_NE(crate, nullptr);
+    scene::Object* spawned = Scenes().Instantiate(*crate);
+    ASSERT_NE(spawned, nullptr);
+
+    // Before any step: one body and its trigger part, both found by queries.
+    EXPECT_EQ(World().SimulatedObjectCount(), 3);
+    const auto side = Physics::Raycast(glm::vec3(1.0f, 9.0f, 0.0f), Down);
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->Collider->GetObject().Name, "Side");
+    EXPECT_NEAR(side->Distance, 3.5f, 1e-3f);
+    EXPECT_EQ(side->Rigidbody, &Body(*spawned));
+    const auto sense = Physics::Raycast(glm::vec3(-1.0f, 9.0f, 0.0f), Down, 100.0f, Physics::AllLayers, true);
+    ASSERT_TRUE(sense);
+    EXPECT_EQ(sense->Collider->GetObject().Name, "Sense");
+
+    // A second one, moved and put on another layer before the step, starts there.
+    scene::Object* moved = Scenes().Instantiate(*crate);
+    ASSERT_NE(moved, nullptr);
+    moved->GetTransform().LocalPosition = glm::vec3(10.0f, 5.0f, 0.0f);
+    moved->SetLayer(6);
+    // And a third that goes before the step leaves nothing behind.
+    Scenes().Destroy(*Scenes().Instantiate(*crate));
+    Step();
+    EXPECT_EQ(World().SimulatedObjectCount(), 5);
+    EXPECT_NEAR(Position(*moved).x, 10.0f, 1e-4f);
+    EXPECT_NEAR(Position(*moved).y, 5.0f, 0.01f);
+    const auto far = Physics::Raycast(glm::vec3(10.0f, 9.0f, 0.0f), Down, 100.0f, 1u << 6);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->Rigidbody, &Body(*moved));
+
+    // Both fall and land on the floor.
+    Step(150);
+    EXPECT_NEAR(Position(*spawned).y, 0.5f, 0.02f);
+    EXPECT_NEAR(Position(*moved).y, 0.5f, 0.02f);
 }
 
 TEST_F(ColliderTests, RemovingTheBodyLeavesItsChildCollidersStatic) {
