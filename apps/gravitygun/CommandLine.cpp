@@ -64,6 +64,7 @@ std::string_view CommandLine::Usage() {
            "  --frame-time SECONDS   fixed steps of this length (above 0, up to 1) instead of real time\n"
            "  --seed N               the random seed\n"
            "  --overlay              start with the developer overlay open (F1)\n"
+           "  --profile              time each system of the pipeline even while the overlay is closed\n"
            "  --scenario FILE        play a scenario file's steps, on its scene, frame time and seed\n"
            "                         unless given; its checks are not made\n"
            "  --help                 print this and quit\n";
@@ -80,6 +81,10 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         const std::string& option = args[i];
         if (option == "--overlay") {
             out.ShowOverlay = true;
+            continue;
+        }
+        if (option == "--profile") {
+            out.Profile = true;
             continue;
         }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",

@@ -21,6 +21,7 @@ struct CommandLine {
     float FrameTime = 0.0f; // seconds per frame; 0: real time
     std::optional<unsigned> Seed;
     bool ShowOverlay = false;
+    bool Profile = false; // time every system of the pipeline, overlay open or not
     std::optional<sim::Scenario> Script;
     bool Help = false; // --help: print Usage() and do nothing else
 

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/ecs/Systems.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Haptics.h"
@@ -144,6 +145,9 @@ int Run(const app::CommandLine& options) {
                 // A stall (a dragged window, a breakpoint) must not arrive as one giant step.
                 const float delta = options.FrameTime > 0.0f ? options.FrameTime : std::min(real, 0.25f);
                 Game* game = scenes.FindObjectOfType<Game>();
+                if (game && game->GetSystems()) {
+                    game->GetSystems()->SetProfiling(options.Profile || overlay.IsVisible());
+                }
                 engine::platform::Overlay::WatchPipeline(game ? game->GetSystems() : nullptr);
                 engine.Tick(delta);
             }

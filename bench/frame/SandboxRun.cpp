@@ -60,6 +60,9 @@ SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
         throw std::runtime_error("the Sandbox scene did not load");
     }
     Frames(2); // Game starts, the player makes its entity
+    if (engine::ecs::Systems* systems = Pipeline()) {
+        systems->SetProfiling(true); // the per-system table of the report
+    }
     if (_options.Stress) {
         Populate();
     }

@@ -115,7 +115,7 @@ private:
     std::vector<Injector::Offer> _offers;
     std::vector<bool> _reported; // by system: its Run error is already in the log
     Stage _stage = Stage::Building;
-    bool _profiling = true;
+    bool _profiling = false; // two clock reads per system add up: on only while someone looks
     Observer _observer;
 };
 

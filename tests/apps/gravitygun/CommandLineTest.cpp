@@ -21,7 +21,7 @@ std::string Parse(std::vector<std::string> args, CommandLine& line) {
 TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     CommandLine line;
     ASSERT_EQ(Parse({"--scene", "Demo", "--prefs", "p.sqlite", "--frames", "90", "--screenshot-at", "40",
-                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay"},
+                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile"},
                     line),
               "");
     EXPECT_EQ(line.Scene, "Demo");
@@ -33,10 +33,12 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     EXPECT_FLOAT_EQ(line.FrameTime, 0.02f);
     EXPECT_EQ(line.Seed, 4294967295u);
     EXPECT_TRUE(line.ShowOverlay);
+    EXPECT_TRUE(line.Profile);
     EXPECT_FALSE(line.Help);
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
-          "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--scenario FILE", "--help"}) {
+          "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
+          "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }

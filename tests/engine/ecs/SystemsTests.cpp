@@ -365,7 +365,10 @@ TEST(EcsSystems, ProfilerNamesSystemsAndTimesEachRun) {
     systems.Add(std::make_unique<Raiser>());
     systems.OneFrame<LoseEvent>();
     systems.Init();
-    EXPECT_TRUE(systems.IsProfiling());
+    EXPECT_FALSE(systems.IsProfiling()) << "off until someone looks";
+    systems.Run();
+    EXPECT_EQ(systems.Timings()[0].Runs, 0u);
+    systems.SetProfiling(true);
     systems.Run();
     systems.Run();
 
