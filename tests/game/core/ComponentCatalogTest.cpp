@@ -30,8 +30,7 @@ bool AddByName(World& world, Entity e, std::string_view name) {
 void ExpectMadeByName(const std::string& name, const std::string& whereFrom) {
     World world;
     const Entity e = world.NewEntity();
-    ASSERT_TRUE(AddByName(world, e, name))
-        << name << " (" << whereFrom << ") is not in the catalogue";
+    ASSERT_TRUE(AddByName(world, e, name)) << name << " (" << whereFrom << ") is not in the catalogue";
     EXPECT_EQ(world.CountOf(name), 1u) << name;
 }
 
