@@ -4,21 +4,26 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/RectSpace.h"
+#include "engine/ui/UiElementKind.h"
 #include "engine/ui/UiResources.h"
+#include "engine/ui/UiStats.h"
 
 #include <glm/vec2.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 class Engine;
 }
 namespace engine::scene {
+class Component;
 class Object;
-}
+class TypeInfo;
+} // namespace engine::scene
 
 namespace engine::ui {
 
@@ -38,6 +43,11 @@ class Graphic;
 /// SortOrder, within one the hierarchy in order (parents, then their children in order), inactive
 /// objects and disabled graphics skipped. Texture coordinates put (0, 0) at the top-left of an
 /// Image2D (its first row).
+///
+/// Fields of UI components are plain members that game code, tweens and animations write
+/// directly, so nothing tells the module what changed: each pass places the rects again (as cheap
+/// as comparing their inputs) and compares the result with the layout it keeps, and the draw
+/// list is rebuilt only when that layout or a graphic's inputs changed (Graphic::DrawInputsChanged).
 class UiModule : public EngineModule {
 public:
     static constexpr int DefaultWidth = 540;
@@ -68,6 +78,7 @@ public:
     bool IsPointerOverUi() const;
 
     UiResources& Resources() { return *_resources; }
+    const UiStats& Stats() const { return _stats; }
 
     /// Canvases announce themselves while enabled; returns the canvas's enable serial.
     uint64_t Register(Canvas& canvas);
@@ -87,6 +98,9 @@ private:
         size_t Node = 0;
         scene::Ref<Graphic> Target;
     };
+    // The handles compare by what they point at now; a stale one never equals a live one.
+    static bool SameNodes(const std::vector<Node>& a, const std::vector<Node>& b);
+    static bool SameGraphics(const std::vector<DrawnGraphic>& a, const std::vector<DrawnGraphic>& b);
     struct Press {
         scene::Ref<scene::Object> Target; // took the down; gets the up
         scene::Ref<scene::Object> DragTarget;
@@ -96,7 +110,11 @@ private:
     };
 
     void Layout();
-    void Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks);
+    /// `parent` is the parent's space, or the canvas root space when `root`.
+    void Visit(scene::Object& object, const RectSpace& parent, bool root, float alpha, bool blocks);
+    UiElementKind KindOf(const scene::Component& component);
+    bool HasCanvasAbove(const scene::Object& object);
+    bool AnyGraphicChanged() const;
     void Draw();
     void RoutePointer();
     void BeginPress(glm::vec2 position);
@@ -109,6 +127,12 @@ private:
     uint64_t _nextSerial = 1;
     std::vector<Node> _nodes;
     std::vector<DrawnGraphic> _graphics; // draw order
+    // The pass being laid out, swapped with the kept layout when it differs; both keep capacity.
+    std::vector<Node> _nextNodes;
+    std::vector<DrawnGraphic> _nextGraphics;
+    bool _drawListStale = true;
+    std::unordered_map<const scene::TypeInfo*, UiElementKind> _kinds;
+    UiStats _stats;
     std::optional<Press> _press;
     bool _reportedAtlasFull = false;
 };
