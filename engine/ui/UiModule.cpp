@@ -185,12 +185,21 @@ void UiModule::Layout() {
 
 void UiModule::Visit(scene::Object& object, const RectSpace& parent, bool root, float alpha, bool blocks) {
     const auto& components = object.Components();
+    // The kinds of the first components, kept for the second loop (objects rarely have more).
+    constexpr size_t Kept = 16;
+    UiElementKind kinds[Kept];
+    const size_t kept = std::min(components.size(), Kept);
     const RectTransform* rect = nullptr;
-    for (const auto& component : components) {
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto& component = components[i];
+        const UiElementKind kind = KindOf(*component);
+        if (i < Kept) {
+            kinds[i] = kind;
+        }
         if (!component->IsAlive()) {
             continue;
         }
-        switch (KindOf(*component)) {
+        switch (kind) {
         case UiElementKind::RectTransform:
             if (!rect) {
                 rect = static_cast<const RectTransform*>(component.get());
@@ -211,12 +220,13 @@ void UiModule::Visit(scene::Object& object, const RectSpace& parent, bool root, 
     const RectSpace space = root || !rect ? parent : rect->PlaceIn(parent);
     const size_t node = _nextNodes.size();
     _nextNodes.push_back(Node{&object, space, alpha, blocks});
-    for (const auto& component : components) {
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto& component = components[i];
         if (!component->IsAlive() || !component->IsEnabled()) {
             continue;
         }
         // Widgets place their parts before the children are laid out.
-        switch (KindOf(*component)) {
+        switch (i < kept ? kinds[i] : KindOf(*component)) {
         case UiElementKind::Slider:
             static_cast<Slider&>(*component).UpdateVisuals();
             break;
