@@ -68,7 +68,7 @@ public:
 
     /// The triangles of the last OnRender (or Rebuild); valid until the next one.
     const render::DrawList2D& DrawList() const { return _drawList; }
-    /// Lays out and rebuilds the draw list now.
+    /// Lays out now and brings the draw list up to date (rebuilt only when something changed).
     void Rebuild();
 
     /// The object of the topmost raycast target under a screen point in the latest layout
