@@ -56,7 +56,8 @@ const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
 }
 
 bool Text::DrawInputsOtherThanFloatsChanged() const {
-    return _drawnInputs.Text != _text || _drawnInputs.FontPath != FontPath || _drawnInputs.Alignment != Alignment;
+    return _drawnInputs.Text != _text || _drawnInputs.FontPath != FontPath ||
+           _drawnInputs.Alignment != Alignment;
 }
 
 void Text::KeepDrawInputsOtherThanFloats() {

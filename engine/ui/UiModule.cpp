@@ -131,7 +131,8 @@ UiElementKind UiModule::KindOf(const scene::Component& component) {
 bool UiModule::HasCanvasAbove(const scene::Object& object) {
     for (const scene::Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent()) {
         for (const auto& component : t->GetObject().Components()) {
-            if (component->IsAlive() && component->IsEnabled() && KindOf(*component) == UiElementKind::Canvas) {
+            if (component->IsAlive() && component->IsEnabled() &&
+                KindOf(*component) == UiElementKind::Canvas) {
                 return true;
             }
         }
@@ -148,9 +149,10 @@ bool UiModule::SameNodes(const std::vector<Node>& a, const std::vector<Node>& b)
 }
 
 bool UiModule::SameGraphics(const std::vector<DrawnGraphic>& a, const std::vector<DrawnGraphic>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const DrawnGraphic& x, const DrawnGraphic& y) {
-        return x.Node == y.Node && x.Target.Get() == y.Target.Get();
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DrawnGraphic& x, const DrawnGraphic& y) {
+                          return x.Node == y.Node && x.Target.Get() == y.Target.Get();
+                      });
 }
 
 void UiModule::Layout() {

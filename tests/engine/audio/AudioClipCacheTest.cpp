@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,8 +61,8 @@ TEST_F(AudioClipCacheTest, ALevelLoadedInTwoEnginesResamplesItsClipOnce) {
 TEST_F(AudioClipCacheTest, AChangedFileIsDecodedAndResampledAgainAndAFailureIsNotKept) {
     AudioClipCache cache;
     const auto later = [&] { // a new stamp even where the clock is coarse
-        std::filesystem::last_write_time(clipFile,
-                                         std::filesystem::last_write_time(clipFile) + std::chrono::seconds(5));
+        std::filesystem::last_write_time(clipFile, std::filesystem::last_write_time(clipFile) +
+                                                       std::chrono::seconds(5));
     };
     struct Step {
         const char* What;
@@ -76,10 +76,24 @@ TEST_F(AudioClipCacheTest, AChangedFileIsDecodedAndResampledAgainAndAFailureIsNo
         {"same file again", [] {}, 44100, 0, 4410},
         {"another target rate", [] {}, 48000, 1, 4800},
         {"longer file", [&] { Write(WavBuilder::Constant16(22050, 4410, 8000)); }, 44100, 1, 8820},
-        {"same size, new contents and time", [&] { Write(WavBuilder::Constant16(22050, 4410, 4000)); later(); },
+        {"same size, new contents and time",
+         [&] {
+             Write(WavBuilder::Constant16(22050, 4410, 4000));
+             later();
+         },
          44100, 1, 8820},
-        {"broken file", [&] { Write({'R', 'I', 'F', 'F'}); later(); }, 44100, 0, 0},
-        {"fixed again", [&] { Write(WavBuilder::Constant16(22050, 2205, 8000)); later(); }, 44100, 1, 4410},
+        {"broken file",
+         [&] {
+             Write({'R', 'I', 'F', 'F'});
+             later();
+         },
+         44100, 0, 0},
+        {"fixed again",
+         [&] {
+             Write(WavBuilder::Constant16(22050, 2205, 8000));
+             later();
+         },
+         44100, 1, 4410},
         {"fixed file again", [] {}, 44100, 0, 4410},
     };
     for (const Step& step : steps) {

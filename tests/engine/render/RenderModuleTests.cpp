@@ -217,7 +217,8 @@ TEST_F(RenderModuleTest, DrawOrderIsSortedOnlyWhenARendererOrAKeyChangesAndFollo
     const Mesh* ballMesh = Primitives::Get(PrimitiveType::Sphere).get();
     // Batches in mesh-id order (the key's high bits), whatever the ids came out as.
     const auto ordered = [&](Seen v) {
-        std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return std::get<0>(a)->Id() < std::get<0>(b)->Id(); });
+        std::sort(v.begin(), v.end(),
+                  [](const auto& a, const auto& b) { return std::get<0>(a)->Id() < std::get<0>(b)->Id(); });
         return v;
     };
     ASSERT_EQ(batches(), ordered({{boxMesh, 2, false}, {ballMesh, 1, false}}));
@@ -238,12 +239,16 @@ TEST_F(RenderModuleTest, DrawOrderIsSortedOnlyWhenARendererOrAKeyChangesAndFollo
     const Case cases[] = {
         {"a mesh swapped", [&] { box2.SetMesh(Primitives::Get(PrimitiveType::Sphere)); },
          ordered({{boxMesh, 1, false}, {ballMesh, 2, false}})},
-        {"a renderer disabled", [&] { ball.SetEnabled(false); }, ordered({{boxMesh, 1, false}, {ballMesh, 1, false}})},
+        {"a renderer disabled", [&] { ball.SetEnabled(false); },
+         ordered({{boxMesh, 1, false}, {ballMesh, 1, false}})},
         {"a renderer enabled again", [&] { ball.SetEnabled(true); },
          ordered({{boxMesh, 1, false}, {ballMesh, 2, false}})},
         {"a material turned unlit", [&] { box.GetMaterial().Unlit = true; },
          ordered({{boxMesh, 1, true}, {ballMesh, 2, false}})},
-        {"a renderer added", [&] { MakeRenderer("Box3", PrimitiveType::Box, {6, 0, 0}); },
+        {"a renderer added",
+         [&] {
+             MakeRenderer("Box3", PrimitiveType::Box, {6, 0, 0});
+         },
          ordered({{boxMesh, 1, false}, {boxMesh, 1, true}, {ballMesh, 2, false}})},
     };
     for (const Case& c : cases) {

@@ -23,8 +23,8 @@ class LayoutOnChangeTest : public UiTestContext {
 protected:
     engine::scene::Object& canvas = MakeCanvas();
     engine::scene::Object& panel = MakeBox(canvas, "Panel", {0, 300}, 200);
-    engine::scene::Object& label = MakeRect(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                            {0, 0}, {600, 100});
+    engine::scene::Object& label =
+        MakeRect(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100});
     engine::scene::Object& bar = MakeBox(canvas, "Bar", {0, -300}, 300);
     engine::scene::Object& button = MakeBox(canvas, "Button", {0, -600}, 100);
     Text& text = label.AddComponent<Text>();
@@ -45,7 +45,8 @@ protected:
     std::vector<float> Drawn() const {
         std::vector<float> values;
         for (const auto& v : ui.DrawList().Vertices) {
-            values.insert(values.end(), {v.Position.x, v.Position.y, v.Color.r, v.Color.g, v.Color.b, v.Color.a});
+            values.insert(values.end(),
+                          {v.Position.x, v.Position.y, v.Color.r, v.Color.g, v.Color.b, v.Color.a});
         }
         return values;
     }
@@ -76,12 +77,18 @@ TEST_F(LayoutOnChangeTest, EachKindOfChangeIsDrawnTheNextFrameAndThenHoldsStill)
         {"text", false, [&] { text.SetText("1234"); }},
         {"font size", false, [&] { text.FontSize = 60.0f; }},
         {"alignment", false, [&] { text.Alignment = engine::ui::TextAlignment::MiddleCenter; }},
-        {"colour", false, [&] { panel.GetComponent<Image>()->Color = {1, 0, 0, 1}; }},
+        {"colour", false,
+         [&] {
+             panel.GetComponent<Image>()->Color = {1, 0, 0, 1};
+         }},
         {"slider value (fill amount)", false, [&] { slider.SetValue(0.8f); }},
         {"fill origin", false, [&] { bar.GetComponent<Image>()->FillOrigin = 1; }},
         {"button tint", false, [&] { button.GetComponent<Button>()->Interactable = false; }},
         {"anchored position", true, [&] { panel.GetComponent<RectTransform>()->AnchoredPosition.x += 50; }},
-        {"size delta", true, [&] { panel.GetComponent<RectTransform>()->SizeDelta = {80, 80}; }},
+        {"size delta", true,
+         [&] {
+             panel.GetComponent<RectTransform>()->SizeDelta = {80, 80};
+         }},
         {"local scale", true, [&] { panel.GetTransform().LocalScale = glm::vec3(2.0f); }},
         {"object inactive", true, [&] { panel.SetActive(false); }},
         {"object active again", true, [&] { panel.SetActive(true); }},
@@ -89,7 +96,10 @@ TEST_F(LayoutOnChangeTest, EachKindOfChangeIsDrawnTheNextFrameAndThenHoldsStill)
         {"graphic enabled again", true, [&] { label.GetComponent<Text>()->SetEnabled(true); }},
         {"canvas group alpha", true, [&] { canvas.AddComponent<CanvasGroup>().Alpha = 0.5f; }},
         {"screen size", true, [&] { ui.SetScreenSize(1080, 1920); }},
-        {"new element", true, [&] { MakeBox(canvas, "Late", {200, 0}, 50); }},
+        {"new element", true,
+         [&] {
+             MakeBox(canvas, "Late", {200, 0}, 50);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
