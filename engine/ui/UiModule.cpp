@@ -258,44 +258,70 @@ bool UiModule::AnyGraphicChanged() const {
     });
 }
 
-void UiModule::Draw() {
-    _drawList.Clear();
-    UiMeshBuilder mesh(_drawList);
-    for (const DrawnGraphic& drawn : _graphics) {
-        Graphic* graphic = drawn.Target.Get();
-        const Node& node = _nodes[drawn.Node];
-        if (!graphic || node.Alpha <= 0.0f) {
+void UiModule::Draw(bool all) {
+    _segments.resize(_graphics.size());
+    for (size_t i = 0; i < _graphics.size(); ++i) {
+        Graphic* graphic = _graphics[i].Target.Get();
+        if (!all && (!graphic || !graphic->DrawInputsChanged())) {
             continue;
         }
+        render::DrawList2D& segment = _segments[i];
+        segment.Clear();
+        if (!graphic) {
+            continue;
+        }
+        graphic->KeepDrawInputs();
+        ++_stats.GraphicsDrawn;
+        const Node& node = _nodes[_graphics[i].Node];
+        if (node.Alpha <= 0.0f) {
+            continue;
+        }
+        UiMeshBuilder mesh(segment);
         const glm::vec4 multiplier = graphic->Tint() * glm::vec4(1.0f, 1.0f, 1.0f, node.Alpha);
         graphic->Populate(mesh, *_resources, node.Space, multiplier);
+    }
+    // The segments joined give exactly what one builder over every graphic would: neighbouring
+    // batches of one image merge.
+    _drawList.Clear();
+    for (const render::DrawList2D& segment : _segments) {
+        const auto base = static_cast<uint32_t>(_drawList.Vertices.size());
+        const auto firstIndex = static_cast<uint32_t>(_drawList.Indices.size());
+        _drawList.Vertices.insert(_drawList.Vertices.end(), segment.Vertices.begin(), segment.Vertices.end());
+        for (uint32_t index : segment.Indices) {
+            _drawList.Indices.push_back(base + index);
+        }
+        for (const render::DrawList2D::Batch& batch : segment.Batches) {
+            if (!_drawList.Batches.empty() && _drawList.Batches.back().Image == batch.Image) {
+                _drawList.Batches.back().IndexCount += batch.IndexCount;
+                continue;
+            }
+            render::DrawList2D::Batch& joined = _drawList.Batches.emplace_back(batch);
+            joined.FirstIndex += firstIndex;
+        }
     }
 }
 
 void UiModule::Rebuild() {
     Layout();
-    if (!_drawListStale && !AnyGraphicChanged()) {
+    bool all = _drawListStale;
+    if (!all && !AnyGraphicChanged()) {
         return;
     }
     ++_stats.MeshBuilds;
     _drawListStale = false;
-    for (const DrawnGraphic& drawn : _graphics) {
-        if (Graphic* graphic = drawn.Target.Get()) {
-            graphic->KeepDrawInputs();
-        }
-    }
     GlyphAtlas& atlas = _resources->Atlas();
-    // A full atlas is cleared and the frame drawn again; if this frame alone does not fit, the
-    // atlas grows.
+    // A full atlas is cleared and the frame drawn again, every graphic (their glyphs moved); if
+    // this frame alone does not fit, the atlas grows.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Draw();
+        Draw(all);
         if (!atlas.Overflowed()) {
             return;
         }
         const int size = attempt == 0 ? atlas.Size() : std::min(atlas.Size() * 2, MaxAtlasSize);
         atlas.Clear(size);
+        all = true;
     }
-    Draw();
+    Draw(true);
     if (atlas.Overflowed() && !_reportedAtlasFull) {
         _reportedAtlasFull = true;
         Log::Write("UI: the glyphs of one frame do not fit a " + std::to_string(atlas.Size()) +

@@ -47,7 +47,8 @@ class Graphic;
 /// Fields of UI components are plain members that game code, tweens and animations write
 /// directly, so nothing tells the module what changed: each pass places the rects again (as cheap
 /// as comparing their inputs) and compares the result with the layout it keeps, and the draw
-/// list is rebuilt only when that layout or a graphic's inputs changed (Graphic::DrawInputsChanged).
+/// list is rebuilt only when that layout or a graphic's inputs changed (Graphic::DrawInputsChanged),
+/// and then only the changed graphics make their triangles again.
 class UiModule : public EngineModule {
 public:
     static constexpr int DefaultWidth = 540;
@@ -115,7 +116,9 @@ private:
     UiElementKind KindOf(const scene::Component& component);
     bool HasCanvasAbove(const scene::Object& object);
     bool AnyGraphicChanged() const;
-    void Draw();
+    /// Makes the triangles of every graphic (`all`) or of those whose inputs changed, then joins
+    /// them into the draw list.
+    void Draw(bool all);
     void RoutePointer();
     void BeginPress(glm::vec2 position);
     void EndPress(glm::vec2 position);
@@ -130,7 +133,8 @@ private:
     // The pass being laid out, swapped with the kept layout when it differs; both keep capacity.
     std::vector<Node> _nextNodes;
     std::vector<DrawnGraphic> _nextGraphics;
-    bool _drawListStale = true;
+    bool _drawListStale = true;                // the layout changed: every graphic is drawn again
+    std::vector<render::DrawList2D> _segments; // each graphic's own triangles, as _graphics
     std::unordered_map<const scene::TypeInfo*, UiElementKind> _kinds;
     UiStats _stats;
     std::optional<Press> _press;

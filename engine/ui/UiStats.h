@@ -12,9 +12,12 @@ struct UiStats {
     /// Passes whose result differed (a rect, the hierarchy, an active or enabled flag, a canvas
     /// group, the screen size) and replaced the kept layout.
     std::uint64_t LayoutChanges = 0;
-    /// Draw-list rebuilds: every graphic populated again, text laid out where it changed. Only
-    /// when the layout or a graphic's inputs (text, sprite, fill, colour, tint...) changed.
+    /// Draw-list rebuilds, only when the layout or a graphic's inputs (text, sprite, fill, colour,
+    /// tint...) changed.
     std::uint64_t MeshBuilds = 0;
+    /// Graphics that made their triangles again in those rebuilds: all of them after a layout
+    /// change, else only those whose inputs changed.
+    std::uint64_t GraphicsDrawn = 0;
 };
 
 } // namespace engine::ui

@@ -41,12 +41,22 @@ protected:
         Frame();
     }
 
-    /// Positions and colours of every vertex drawn.
+    /// Positions, texture coordinates and colours of every vertex drawn.
     std::vector<float> Drawn() const {
         std::vector<float> values;
         for (const auto& v : ui.DrawList().Vertices) {
-            values.insert(values.end(),
-                          {v.Position.x, v.Position.y, v.Color.r, v.Color.g, v.Color.b, v.Color.a});
+            values.insert(values.end(), {v.Position.x, v.Position.y, v.Uv.x, v.Uv.y, v.Color.r, v.Color.g,
+                                         v.Color.b, v.Color.a});
+        }
+        return values;
+    }
+    /// The indices and the batches (image, first index, count).
+    std::vector<uint64_t> Batching() const {
+        const auto& list = ui.DrawList();
+        std::vector<uint64_t> values(list.Indices.begin(), list.Indices.end());
+        for (const auto& batch : list.Batches) {
+            values.insert(values.end(), {reinterpret_cast<uintptr_t>(batch.Image.get()), batch.FirstIndex,
+                                         batch.IndexCount});
         }
         return values;
     }
@@ -70,7 +80,7 @@ TEST_F(LayoutOnChangeTest, AnUnchangedUiIsComparedButNeitherLaidOutAgainNorRebui
 TEST_F(LayoutOnChangeTest, EachKindOfChangeIsDrawnTheNextFrameAndThenHoldsStill) {
     struct Case {
         const char* What;
-        bool ChangesLayout; // else only the graphic's own inputs changed
+        bool ChangesLayout; // and so draws every graphic again; else only the one that changed
         std::function<void()> Change;
     };
     const Case cases[] = {
@@ -109,11 +119,28 @@ TEST_F(LayoutOnChangeTest, EachKindOfChangeIsDrawnTheNextFrameAndThenHoldsStill)
         Frame();
         EXPECT_EQ(ui.Stats().LayoutChanges - before.LayoutChanges, c.ChangesLayout ? 1u : 0u);
         EXPECT_EQ(ui.Stats().MeshBuilds - before.MeshBuilds, 1u);
+        if (!c.ChangesLayout) {
+            EXPECT_EQ(ui.Stats().GraphicsDrawn - before.GraphicsDrawn, 1u);
+        }
         EXPECT_NE(Drawn(), drawn) << "the draw list is stale";
         const engine::ui::UiStats after = ui.Stats();
         Frame();
         EXPECT_EQ(ui.Stats().LayoutChanges, after.LayoutChanges);
         EXPECT_EQ(ui.Stats().MeshBuilds, after.MeshBuilds);
+
+        // What the frame kept equals a build of every graphic from scratch (a screen one pixel
+        // wider and back forces one).
+        const std::vector<float> kept = Drawn();
+        const std::vector<uint64_t> keptBatching = Batching();
+        const glm::vec2 screen = ui.ScreenSize();
+        ui.SetScreenSize(static_cast<int>(screen.x) + 1, static_cast<int>(screen.y));
+        Frame();
+        ui.SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        const engine::ui::UiStats full = ui.Stats();
+        Frame();
+        EXPECT_GE(ui.Stats().GraphicsDrawn - full.GraphicsDrawn, 3u); // all shown (one may be off)
+        EXPECT_EQ(Drawn(), kept);
+        EXPECT_EQ(Batching(), keptBatching);
     }
 }
 
