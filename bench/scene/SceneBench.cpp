@@ -25,9 +25,13 @@
 
 #include <unistd.h>
 
+namespace scene_bench {
+std::filesystem::path Assets = "assets"; // --assets=DIR; shared by the files of this program
+} // namespace scene_bench
+
 namespace {
 
-std::filesystem::path g_assets = "assets";
+std::filesystem::path& g_assets = scene_bench::Assets;
 
 class UnloadProbe : public engine::scene::Component {
 public:

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioModule.h"
 
+#include "engine/audio/AudioClipCache.h"
 #include "engine/audio/AudioLoadError.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -64,7 +65,7 @@ const AudioClip* AudioModule::LoadClip(std::string_view requested) {
     if (const auto it = _clips.find(requested); it != _clips.end()) {
         return it->second.get();
     }
-    std::unique_ptr<AudioClip> clip;
+    std::shared_ptr<const AudioClip> clip;
     const std::filesystem::path normal = std::filesystem::path(requested).lexically_normal();
     if (requested.empty() || normal.is_absolute() || normal.begin() == normal.end() ||
         *normal.begin() == "..") {
@@ -72,8 +73,7 @@ const AudioClip* AudioModule::LoadClip(std::string_view requested) {
                    "' is not a path inside the assets folder");
     } else {
         try {
-            clip = std::make_unique<AudioClip>(
-                AudioClip::LoadWav(_engine.Assets().Root() / normal, SampleRate()));
+            clip = AudioClipCache::Shared().Load(_engine.Assets().Root() / normal, SampleRate());
         } catch (const AudioLoadError& e) {
             Log::Write(std::string("Audio: ") + e.what());
         } catch (const std::bad_alloc&) {

@@ -23,7 +23,8 @@ class AudioSource;
 /// Plays every AudioSource through one Mixer. With a real device the mixer runs on SDL's audio
 /// thread; otherwise (the default) a null device moves the voices on by the frame's real time,
 /// so IsPlaying stays truthful in the simulator and in tests. Clips are loaded from WAV files
-/// under the assets folder, once per path, resampled to the mixer's rate.
+/// under the assets folder, once per path, resampled to the mixer's rate (once per process for
+/// an unchanged file, see AudioClipCache).
 class AudioModule : public EngineModule {
 public:
     static constexpr int DefaultSampleRate = 44100;
@@ -84,7 +85,8 @@ private:
     Engine& _engine;
     std::unique_ptr<AudioDevice> _device; // null: the null device
     Mixer _mixer;
-    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> _clips; // null: failed to load
+    // Shared with other engines through AudioClipCache; null: failed to load.
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> _clips;
     std::vector<AudioSource*> _sources;
     double _owedFrames = 0.0; // the null device's fraction of a frame carried to the next
 };

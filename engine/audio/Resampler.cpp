@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 
 namespace engine::audio {
 namespace {
+
+std::atomic<std::uint64_t> g_conversions{0};
 
 // Half the kernel's width, in samples of the lower of the two rates.
 constexpr int HalfTaps = 16;
@@ -59,6 +62,10 @@ std::size_t Resampler::OutputFrames(std::size_t frames, int fromRate, int toRate
         (static_cast<std::uint64_t>(frames) * static_cast<std::uint64_t>(toRate) + from / 2) / from);
 }
 
+std::uint64_t Resampler::Conversions() {
+    return g_conversions.load(std::memory_order_relaxed);
+}
+
 std::vector<float> Resampler::Resample(const std::vector<float>& samples, int channels, int fromRate,
                                        int toRate) {
     if (channels < 1 || fromRate <= 0 || toRate <= 0) {
@@ -67,6 +74,7 @@ std::vector<float> Resampler::Resample(const std::vector<float>& samples, int ch
     if (fromRate == toRate) {
         return samples;
     }
+    g_conversions.fetch_add(1, std::memory_order_relaxed);
     const auto stride = static_cast<std::size_t>(channels);
     const std::size_t inFrames = samples.size() / stride;
     const std::size_t outFrames = OutputFrames(inFrames, fromRate, toRate);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine::audio {
@@ -19,6 +20,9 @@ public:
     /// returns an empty vector.
     static std::vector<float> Resample(const std::vector<float>& samples, int channels, int fromRate,
                                        int toRate);
+
+    /// Conversions between two different rates done in this process (tests read differences).
+    static std::uint64_t Conversions();
 };
 
 } // namespace engine::audio

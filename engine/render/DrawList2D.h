@@ -20,7 +20,7 @@ struct Image2D {
 
 /// Screen-space triangles for the UI and overlays, drawn after the 3D scene in submission order.
 /// Positions are in pixels with the origin at the bottom left; a batch with a null image is
-/// untextured (colour only). Cleared and refilled every frame.
+/// untextured (colour only). Its owner clears and refills it when what it shows changes.
 struct DrawList2D {
     struct Vertex {
         glm::vec2 Position;

@@ -234,17 +234,32 @@ void RenderModule::BuildMeshes() {
         }
     }
     // Opaque by mesh and state (one batch each), then transparent from far to near, merging
-    // neighbours that share mesh and state.
-    std::sort(_scratchKeys.begin(), _scratchKeys.end(), [](const Keyed& a, const Keyed& b) {
-        const bool at = (a.Key & FlagTransparent) != 0, bt = (b.Key & FlagTransparent) != 0;
-        if (at != bt) {
-            return !at;
-        }
-        if (!at) {
+    // neighbours that share mesh and state. The opaque order depends only on the keys in build
+    // order, so it is kept and sorted again only when a renderer came or went or a key changed.
+    _scratchOpaque.clear();
+    _scratchTransparent.clear();
+    for (const Keyed& keyed : _scratchKeys) {
+        ((keyed.Key & FlagTransparent) ? _scratchTransparent : _scratchOpaque).push_back(keyed);
+    }
+    const auto sameSlot = [](const Keyed& a, const Keyed& b) { return a.Key == b.Key && a.Index == b.Index; };
+    if (!std::equal(_scratchOpaque.begin(), _scratchOpaque.end(), _opaqueBuilt.begin(), _opaqueBuilt.end(),
+                    sameSlot)) {
+        _opaqueBuilt.assign(_scratchOpaque.begin(), _scratchOpaque.end());
+        _opaqueSorted.assign(_scratchOpaque.begin(), _scratchOpaque.end());
+        std::sort(_opaqueSorted.begin(), _opaqueSorted.end(), [](const Keyed& a, const Keyed& b) {
             return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
-        }
-        return a.Depth != b.Depth ? a.Depth > b.Depth : a.Index < b.Index;
-    });
+        });
+        ++_stats.KeySorts;
+    }
+    // Depths move with the camera and the bodies; only a frame with transparent meshes sorts them.
+    if (_scratchTransparent.size() > 1) {
+        std::sort(_scratchTransparent.begin(), _scratchTransparent.end(), [](const Keyed& a, const Keyed& b) {
+            return a.Depth != b.Depth ? a.Depth > b.Depth : a.Index < b.Index;
+        });
+        ++_stats.DepthSorts;
+    }
+    _scratchKeys.assign(_opaqueSorted.begin(), _opaqueSorted.end());
+    _scratchKeys.insert(_scratchKeys.end(), _scratchTransparent.begin(), _scratchTransparent.end());
     _frame.Instances.reserve(_scratchKeys.size());
     for (const Keyed& keyed : _scratchKeys) {
         const bool sameAsLast =

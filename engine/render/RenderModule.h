@@ -111,6 +111,10 @@ private:
     std::vector<const std::shared_ptr<const Mesh>*> _scratchMeshes; // owned by the renderers
     std::vector<uint8_t> _scratchFlags;
     std::vector<Keyed> _scratchKeys;
+    std::vector<Keyed> _scratchOpaque;
+    std::vector<Keyed> _scratchTransparent;
+    std::vector<Keyed> _opaqueBuilt;  // last frame's opaque keys in build order
+    std::vector<Keyed> _opaqueSorted; // the same in draw order
     std::vector<ParticleSystem*> _scratchSystems;
     std::vector<float> _scratchDepths;
     std::vector<uint32_t> _scratchOrder;

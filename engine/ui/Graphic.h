@@ -6,6 +6,8 @@
 
 #include <glm/vec4.hpp>
 
+#include <vector>
+
 namespace engine::ui {
 
 class UiMeshBuilder;
@@ -30,10 +32,26 @@ public:
     const glm::vec4& Tint() const { return _tint; }
     void SetTint(const glm::vec4& tint) { _tint = tint; }
 
+    /// Whether an input of Populate changed since the last KeepDrawInputs (always true before the
+    /// first): the tint, every reflected float, bool or vector field (Color, FillAmount, FontSize,
+    /// any added later too) and what DrawInputsOtherThanFloatsChanged compares.
+    bool DrawInputsChanged() const;
+    /// Remembers the inputs the draw list was just built from.
+    void KeepDrawInputs();
+
     static void Reflect(scene::TypeBuilder<Graphic>& type);
+
+protected:
+    /// The inputs reflection cannot read as floats (strings, enums, ints); a subclass that draws
+    /// from such fields compares them here with the copy its KeepDrawInputsOtherThanFloats made.
+    virtual bool DrawInputsOtherThanFloatsChanged() const { return false; }
+    virtual void KeepDrawInputsOtherThanFloats() {}
 
 private:
     glm::vec4 _tint{1.0f};
+    bool _drawn = false;
+    glm::vec4 _drawnTint{1.0f};
+    std::vector<float> _drawnFloats; // the reflected float fields in field order
 };
 
 } // namespace engine::ui

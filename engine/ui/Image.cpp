@@ -53,6 +53,20 @@ void DrawSliced(UiMeshBuilder& mesh, const UiMeshBuilder::ImagePtr& sprite, cons
 
 } // namespace
 
+bool Image::DrawInputsOtherThanFloatsChanged() const {
+    return _drawnInputs.Sprite != Sprite || _drawnInputs.Type != Type ||
+           _drawnInputs.FillMethod != FillMethod || _drawnInputs.FillOrigin != FillOrigin;
+}
+
+void Image::KeepDrawInputsOtherThanFloats() {
+    if (_drawnInputs.Sprite != Sprite) {
+        _drawnInputs.Sprite = Sprite;
+    }
+    _drawnInputs.Type = Type;
+    _drawnInputs.FillMethod = FillMethod;
+    _drawnInputs.FillOrigin = FillOrigin;
+}
+
 void Image::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
                      const glm::vec4& multiplier) {
     const glm::vec4 color = Color * multiplier;

@@ -39,7 +39,19 @@ public:
 
     static void Reflect(scene::TypeBuilder<Image>& type);
 
+protected:
+    bool DrawInputsOtherThanFloatsChanged() const override;
+    void KeepDrawInputsOtherThanFloats() override;
+
 private:
+    struct DrawnInputs {
+        std::string Sprite;
+        ImageType Type = ImageType::Simple;
+        ImageFillMethod FillMethod = ImageFillMethod::Radial360;
+        int FillOrigin = 0;
+    };
+    DrawnInputs _drawnInputs;
+
     // Reused every frame so that drawing a fill does not allocate.
     std::vector<FillGeometry::Vertex> _fill;
     std::vector<UiMeshBuilder::Vertex> _vertices;

@@ -55,6 +55,22 @@ const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
     return _layout;
 }
 
+bool Text::DrawInputsOtherThanFloatsChanged() const {
+    return _drawnInputs.Text != _text || _drawnInputs.FontPath != FontPath ||
+           _drawnInputs.Alignment != Alignment;
+}
+
+void Text::KeepDrawInputsOtherThanFloats() {
+    // Assigned only on change: a steady label copies no string.
+    if (_drawnInputs.Text != _text) {
+        _drawnInputs.Text = _text;
+    }
+    if (_drawnInputs.FontPath != FontPath) {
+        _drawnInputs.FontPath = FontPath;
+    }
+    _drawnInputs.Alignment = Alignment;
+}
+
 void Text::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
                     const glm::vec4& multiplier) {
     const Font* font = resources.GetFont(FontPath);

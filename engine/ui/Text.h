@@ -45,7 +45,18 @@ public:
 
     static void Reflect(scene::TypeBuilder<Text>& type);
 
+protected:
+    bool DrawInputsOtherThanFloatsChanged() const override;
+    void KeepDrawInputsOtherThanFloats() override;
+
 private:
+    struct DrawnInputs {
+        std::string Text;
+        std::string FontPath;
+        TextAlignment Alignment = TextAlignment::UpperLeft;
+    };
+    DrawnInputs _drawnInputs;
+
     struct LayoutKey {
         std::string Text;
         const Font* FontUsed = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -67,15 +68,6 @@ void Deliver(scene::Object* object, bool needsInteraction, std::string_view hook
     }
 }
 
-bool HasCanvasAbove(const scene::Object& object) {
-    for (const scene::Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent()) {
-        if (const Canvas* canvas = t->GetObject().GetComponent<Canvas>(); canvas && canvas->IsEnabled()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 UiModule::UiModule(Engine& engine) : _resources(std::make_unique<UiResources>(engine.Assets().Root())) {
@@ -114,46 +106,140 @@ void UiModule::Unregister(Canvas& canvas) {
     std::erase_if(_canvases, [&](const auto& entry) { return entry.first.Get() == &canvas || !entry.first; });
 }
 
+UiElementKind UiModule::KindOf(const scene::Component& component) {
+    const scene::TypeInfo* type = component.GetTypeInfo();
+    if (type) {
+        if (const auto it = _kinds.find(type); it != _kinds.end()) {
+            return it->second;
+        }
+    }
+    // One reflection entry is one C++ type, so its first component decides for all of them.
+    const scene::Component* c = &component;
+    const UiElementKind kind = dynamic_cast<const RectTransform*>(c) ? UiElementKind::RectTransform
+                               : dynamic_cast<const Canvas*>(c)      ? UiElementKind::Canvas
+                               : dynamic_cast<const CanvasGroup*>(c) ? UiElementKind::CanvasGroup
+                               : dynamic_cast<const Slider*>(c)      ? UiElementKind::Slider
+                               : dynamic_cast<const Button*>(c)      ? UiElementKind::Button
+                               : dynamic_cast<const Graphic*>(c)     ? UiElementKind::Graphic
+                                                                     : UiElementKind::Other;
+    if (type) {
+        _kinds.emplace(type, kind);
+    }
+    return kind;
+}
+
+bool UiModule::HasCanvasAbove(const scene::Object& object) {
+    for (const scene::Transform* t = object.GetTransform().GetParent(); t; t = t->GetParent()) {
+        for (const auto& component : t->GetObject().Components()) {
+            if (component->IsAlive() && component->IsEnabled() &&
+                KindOf(*component) == UiElementKind::Canvas) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool UiModule::SameNodes(const std::vector<Node>& a, const std::vector<Node>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Node& x, const Node& y) {
+        return x.Owner.Get() == y.Owner.Get() && x.Space.RectMin == y.Space.RectMin &&
+               x.Space.RectSize == y.Space.RectSize && x.Space.Origin == y.Space.Origin &&
+               x.Space.Scale == y.Space.Scale && x.Alpha == y.Alpha && x.BlocksRaycasts == y.BlocksRaycasts;
+    });
+}
+
+bool UiModule::SameGraphics(const std::vector<DrawnGraphic>& a, const std::vector<DrawnGraphic>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DrawnGraphic& x, const DrawnGraphic& y) {
+                          return x.Node == y.Node && x.Target.Get() == y.Target.Get();
+                      });
+}
+
 void UiModule::Layout() {
-    _nodes.clear();
-    _graphics.clear();
+    ++_stats.LayoutPasses;
+    _nextNodes.clear();
+    _nextGraphics.clear();
     std::erase_if(_canvases, [](const auto& entry) { return !entry.first; });
     // Serials are unique, so the order is total and the sort needs no stability (nor a buffer).
-    std::sort(_canvases.begin(), _canvases.end(), [](const auto& a, const auto& b) {
+    const auto before = [](const auto& a, const auto& b) {
         return a.first->SortOrder != b.first->SortOrder ? a.first->SortOrder < b.first->SortOrder
                                                         : a.second < b.second;
-    });
+    };
+    if (!std::is_sorted(_canvases.begin(), _canvases.end(), before)) {
+        std::sort(_canvases.begin(), _canvases.end(), before);
+    }
     for (const auto& [ref, serial] : _canvases) {
         Canvas* canvas = ref.Get();
         if (!canvas || !canvas->IsActiveAndEnabled() || HasCanvasAbove(canvas->GetObject())) {
             continue;
         }
-        Visit(canvas->GetObject(), canvas->RootSpace(_screen), 1.0f, true);
+        Visit(canvas->GetObject(), canvas->RootSpace(_screen), true, 1.0f, true);
     }
+    // NaN rects compare unequal and so count as a change every pass: drawn again, never stale.
+    if (SameNodes(_nodes, _nextNodes) && SameGraphics(_graphics, _nextGraphics)) {
+        return;
+    }
+    _nodes.swap(_nextNodes);
+    _graphics.swap(_nextGraphics);
+    _drawListStale = true;
+    ++_stats.LayoutChanges;
 }
 
-void UiModule::Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks) {
+void UiModule::Visit(scene::Object& object, const RectSpace& parent, bool root, float alpha, bool blocks) {
     const auto& components = object.Components();
-    for (const auto& component : components) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (group && group->IsAlive() && group->IsEnabled()) {
-            alpha *= std::clamp(group->Alpha, 0.0f, 1.0f);
-            blocks = blocks && group->BlocksRaycasts;
+    // The kinds of the first components, kept for the second loop (objects rarely have more).
+    constexpr size_t Kept = 16;
+    UiElementKind kinds[Kept];
+    const size_t kept = std::min(components.size(), Kept);
+    const RectTransform* rect = nullptr;
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto& component = components[i];
+        const UiElementKind kind = KindOf(*component);
+        if (i < Kept) {
+            kinds[i] = kind;
+        }
+        if (!component->IsAlive()) {
+            continue;
+        }
+        switch (kind) {
+        case UiElementKind::RectTransform:
+            if (!rect) {
+                rect = static_cast<const RectTransform*>(component.get());
+            }
+            break;
+        case UiElementKind::CanvasGroup:
+            if (component->IsEnabled()) {
+                const auto& group = static_cast<const CanvasGroup&>(*component);
+                alpha *= std::clamp(group.Alpha, 0.0f, 1.0f);
+                blocks = blocks && group.BlocksRaycasts;
+            }
+            break;
+        default:
+            break;
         }
     }
-    const size_t node = _nodes.size();
-    _nodes.push_back(Node{&object, space, alpha, blocks});
-    for (const auto& component : components) {
+    // A canvas root covers the screen whatever its own RectTransform says.
+    const RectSpace space = root || !rect ? parent : rect->PlaceIn(parent);
+    const size_t node = _nextNodes.size();
+    _nextNodes.push_back(Node{&object, space, alpha, blocks});
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto& component = components[i];
         if (!component->IsAlive() || !component->IsEnabled()) {
             continue;
         }
         // Widgets place their parts before the children are laid out.
-        if (auto* slider = dynamic_cast<Slider*>(component.get())) {
-            slider->UpdateVisuals();
-        } else if (auto* button = dynamic_cast<Button*>(component.get())) {
-            button->ApplyTint();
-        } else if (auto* graphic = dynamic_cast<Graphic*>(component.get())) {
-            _graphics.push_back(DrawnGraphic{node, graphic});
+        switch (i < kept ? kinds[i] : KindOf(*component)) {
+        case UiElementKind::Slider:
+            static_cast<Slider&>(*component).UpdateVisuals();
+            break;
+        case UiElementKind::Button:
+            static_cast<Button&>(*component).ApplyTint();
+            break;
+        case UiElementKind::Graphic:
+            _nextGraphics.push_back(DrawnGraphic{node, static_cast<Graphic*>(component.get())});
+            break;
+        default:
+            break;
         }
     }
     for (scene::Transform* child : object.GetTransform().Children()) {
@@ -161,39 +247,81 @@ void UiModule::Visit(scene::Object& object, const RectSpace& space, float alpha,
         if (!childObject.ActiveSelf() || childObject.IsDestroyed()) {
             continue;
         }
-        const RectTransform* rect = childObject.GetComponent<RectTransform>();
-        Visit(childObject, rect ? rect->PlaceIn(space) : space, alpha, blocks);
+        Visit(childObject, space, false, alpha, blocks);
     }
 }
 
-void UiModule::Draw() {
-    _drawList.Clear();
-    UiMeshBuilder mesh(_drawList);
-    for (const DrawnGraphic& drawn : _graphics) {
-        Graphic* graphic = drawn.Target.Get();
-        const Node& node = _nodes[drawn.Node];
-        if (!graphic || node.Alpha <= 0.0f) {
+bool UiModule::AnyGraphicChanged() const {
+    return std::any_of(_graphics.begin(), _graphics.end(), [](const DrawnGraphic& drawn) {
+        const Graphic* graphic = drawn.Target.Get();
+        return graphic && graphic->DrawInputsChanged();
+    });
+}
+
+void UiModule::Draw(bool all) {
+    _segments.resize(_graphics.size());
+    for (size_t i = 0; i < _graphics.size(); ++i) {
+        Graphic* graphic = _graphics[i].Target.Get();
+        if (!all && (!graphic || !graphic->DrawInputsChanged())) {
             continue;
         }
+        render::DrawList2D& segment = _segments[i];
+        segment.Clear();
+        if (!graphic) {
+            continue;
+        }
+        graphic->KeepDrawInputs();
+        ++_stats.GraphicsDrawn;
+        const Node& node = _nodes[_graphics[i].Node];
+        if (node.Alpha <= 0.0f) {
+            continue;
+        }
+        UiMeshBuilder mesh(segment);
         const glm::vec4 multiplier = graphic->Tint() * glm::vec4(1.0f, 1.0f, 1.0f, node.Alpha);
         graphic->Populate(mesh, *_resources, node.Space, multiplier);
+    }
+    // The segments joined give exactly what one builder over every graphic would: neighbouring
+    // batches of one image merge.
+    _drawList.Clear();
+    for (const render::DrawList2D& segment : _segments) {
+        const auto base = static_cast<uint32_t>(_drawList.Vertices.size());
+        const auto firstIndex = static_cast<uint32_t>(_drawList.Indices.size());
+        _drawList.Vertices.insert(_drawList.Vertices.end(), segment.Vertices.begin(), segment.Vertices.end());
+        for (uint32_t index : segment.Indices) {
+            _drawList.Indices.push_back(base + index);
+        }
+        for (const render::DrawList2D::Batch& batch : segment.Batches) {
+            if (!_drawList.Batches.empty() && _drawList.Batches.back().Image == batch.Image) {
+                _drawList.Batches.back().IndexCount += batch.IndexCount;
+                continue;
+            }
+            render::DrawList2D::Batch& joined = _drawList.Batches.emplace_back(batch);
+            joined.FirstIndex += firstIndex;
+        }
     }
 }
 
 void UiModule::Rebuild() {
     Layout();
+    bool all = _drawListStale;
+    if (!all && !AnyGraphicChanged()) {
+        return;
+    }
+    ++_stats.MeshBuilds;
+    _drawListStale = false;
     GlyphAtlas& atlas = _resources->Atlas();
-    // A full atlas is cleared and the frame drawn again; if this frame alone does not fit, the
-    // atlas grows.
+    // A full atlas is cleared and the frame drawn again, every graphic (their glyphs moved); if
+    // this frame alone does not fit, the atlas grows.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Draw();
+        Draw(all);
         if (!atlas.Overflowed()) {
             return;
         }
         const int size = attempt == 0 ? atlas.Size() : std::min(atlas.Size() * 2, MaxAtlasSize);
         atlas.Clear(size);
+        all = true;
     }
-    Draw();
+    Draw(true);
     if (atlas.Overflowed() && !_reportedAtlasFull) {
         _reportedAtlasFull = true;
         Log::Write("UI: the glyphs of one frame do not fit a " + std::to_string(atlas.Size()) +

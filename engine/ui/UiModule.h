@@ -4,21 +4,26 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/RectSpace.h"
+#include "engine/ui/UiElementKind.h"
 #include "engine/ui/UiResources.h"
+#include "engine/ui/UiStats.h"
 
 #include <glm/vec2.hpp>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 class Engine;
 }
 namespace engine::scene {
+class Component;
 class Object;
-}
+class TypeInfo;
+} // namespace engine::scene
 
 namespace engine::ui {
 
@@ -38,6 +43,12 @@ class Graphic;
 /// SortOrder, within one the hierarchy in order (parents, then their children in order), inactive
 /// objects and disabled graphics skipped. Texture coordinates put (0, 0) at the top-left of an
 /// Image2D (its first row).
+///
+/// Fields of UI components are plain members that game code, tweens and animations write
+/// directly, so nothing tells the module what changed: each pass places the rects again (as cheap
+/// as comparing their inputs) and compares the result with the layout it keeps, and the draw
+/// list is rebuilt only when that layout or a graphic's inputs changed (Graphic::DrawInputsChanged),
+/// and then only the changed graphics make their triangles again.
 class UiModule : public EngineModule {
 public:
     static constexpr int DefaultWidth = 540;
@@ -58,7 +69,7 @@ public:
 
     /// The triangles of the last OnRender (or Rebuild); valid until the next one.
     const render::DrawList2D& DrawList() const { return _drawList; }
-    /// Lays out and rebuilds the draw list now.
+    /// Lays out now and brings the draw list up to date (rebuilt only when something changed).
     void Rebuild();
 
     /// The object of the topmost raycast target under a screen point in the latest layout
@@ -68,6 +79,7 @@ public:
     bool IsPointerOverUi() const;
 
     UiResources& Resources() { return *_resources; }
+    const UiStats& Stats() const { return _stats; }
 
     /// Canvases announce themselves while enabled; returns the canvas's enable serial.
     uint64_t Register(Canvas& canvas);
@@ -87,6 +99,9 @@ private:
         size_t Node = 0;
         scene::Ref<Graphic> Target;
     };
+    // The handles compare by what they point at now; a stale one never equals a live one.
+    static bool SameNodes(const std::vector<Node>& a, const std::vector<Node>& b);
+    static bool SameGraphics(const std::vector<DrawnGraphic>& a, const std::vector<DrawnGraphic>& b);
     struct Press {
         scene::Ref<scene::Object> Target; // took the down; gets the up
         scene::Ref<scene::Object> DragTarget;
@@ -96,8 +111,14 @@ private:
     };
 
     void Layout();
-    void Visit(scene::Object& object, const RectSpace& space, float alpha, bool blocks);
-    void Draw();
+    /// `parent` is the parent's space, or the canvas root space when `root`.
+    void Visit(scene::Object& object, const RectSpace& parent, bool root, float alpha, bool blocks);
+    UiElementKind KindOf(const scene::Component& component);
+    bool HasCanvasAbove(const scene::Object& object);
+    bool AnyGraphicChanged() const;
+    /// Makes the triangles of every graphic (`all`) or of those whose inputs changed, then joins
+    /// them into the draw list.
+    void Draw(bool all);
     void RoutePointer();
     void BeginPress(glm::vec2 position);
     void EndPress(glm::vec2 position);
@@ -109,6 +130,13 @@ private:
     uint64_t _nextSerial = 1;
     std::vector<Node> _nodes;
     std::vector<DrawnGraphic> _graphics; // draw order
+    // The pass being laid out, swapped with the kept layout when it differs; both keep capacity.
+    std::vector<Node> _nextNodes;
+    std::vector<DrawnGraphic> _nextGraphics;
+    bool _drawListStale = true;                // the layout changed: every graphic is drawn again
+    std::vector<render::DrawList2D> _segments; // each graphic's own triangles, as _graphics
+    std::unordered_map<const scene::TypeInfo*, UiElementKind> _kinds;
+    UiStats _stats;
     std::optional<Press> _press;
     bool _reportedAtlasFull = false;
 };

@@ -2,6 +2,11 @@
 
 #include "engine/render/Material.h"
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <vector>
+
 using namespace engine::render;
 
 using RenderModuleTest = RenderTestContext;
@@ -190,4 +195,70 @@ TEST_F(RenderModuleTest, DynamicMeshIsDrawnWithTheTrianglesSetAtRunTime) {
     ASSERT_EQ(Render().LastFrame().Batches.size(), 1u);
     EXPECT_EQ(Render().LastFrame().Batches[0].Source->TriangleCount(), 1u);
     EXPECT_NEAR(mesh.Normals()[0].y, 1.0f, 1e-5f);
+}
+
+TEST_F(RenderModuleTest, DrawOrderIsSortedOnlyWhenARendererOrAKeyChangesAndFollowsTheChange) {
+    MakeCamera();
+    MakeLight();
+    MeshRenderer& box = MakeRenderer("Box", PrimitiveType::Box, {0, 0, 0});
+    MeshRenderer& ball = MakeRenderer("Ball", PrimitiveType::Sphere, {2, 0, 0});
+    MeshRenderer& box2 = MakeRenderer("Box2", PrimitiveType::Box, {4, 0, 0});
+    Tick();
+    using Seen = std::vector<std::tuple<const Mesh*, uint32_t, bool>>; // mesh, instances, unlit
+    const auto batches = [&] {
+        Seen seen;
+        for (const MeshBatch& batch : Render().LastFrame().Batches) {
+            // Each instance must be drawn with the mesh of its batch: a stale order mixes them.
+            seen.emplace_back(batch.Source.get(), batch.InstanceCount, batch.Unlit);
+        }
+        return seen;
+    };
+    const Mesh* boxMesh = Primitives::Get(PrimitiveType::Box).get();
+    const Mesh* ballMesh = Primitives::Get(PrimitiveType::Sphere).get();
+    // Batches in mesh-id order (the key's high bits), whatever the ids came out as.
+    const auto ordered = [&](Seen v) {
+        std::sort(v.begin(), v.end(),
+                  [](const auto& a, const auto& b) { return std::get<0>(a)->Id() < std::get<0>(b)->Id(); });
+        return v;
+    };
+    ASSERT_EQ(batches(), ordered({{boxMesh, 2, false}, {ballMesh, 1, false}}));
+
+    // Moving bodies and the camera change no key: no sort however many frames pass.
+    uint64_t sorts = Render().Stats().KeySorts;
+    for (int i = 0; i < 5; ++i) {
+        box.GetTransform().LocalPosition.y += 1.0f;
+        Tick();
+    }
+    EXPECT_EQ(Render().Stats().KeySorts, sorts);
+
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        Seen Expected;
+    };
+    const Case cases[] = {
+        {"a mesh swapped", [&] { box2.SetMesh(Primitives::Get(PrimitiveType::Sphere)); },
+         ordered({{boxMesh, 1, false}, {ballMesh, 2, false}})},
+        {"a renderer disabled", [&] { ball.SetEnabled(false); },
+         ordered({{boxMesh, 1, false}, {ballMesh, 1, false}})},
+        {"a renderer enabled again", [&] { ball.SetEnabled(true); },
+         ordered({{boxMesh, 1, false}, {ballMesh, 2, false}})},
+        {"a material turned unlit", [&] { box.GetMaterial().Unlit = true; },
+         ordered({{boxMesh, 1, true}, {ballMesh, 2, false}})},
+        {"a renderer added",
+         [&] {
+             MakeRenderer("Box3", PrimitiveType::Box, {6, 0, 0});
+         },
+         ordered({{boxMesh, 1, false}, {boxMesh, 1, true}, {ballMesh, 2, false}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        sorts = Render().Stats().KeySorts;
+        c.Change();
+        Tick();
+        EXPECT_EQ(Render().Stats().KeySorts, sorts + 1);
+        EXPECT_EQ(batches(), c.Expected);
+        Tick();
+        EXPECT_EQ(Render().Stats().KeySorts, sorts + 1) << "a steady frame sorted again";
+    }
 }
