@@ -121,6 +121,27 @@ void ObjectNode(scene::Object& object) {
     ImGui::TreePop();
 }
 
+/// A thin glow along the window's edges, stronger for stronger presets, fading over the pulse:
+/// it tells of the pulse without covering what the player looks at.
+void DrawPulseGlow(const HapticsPulse& pulse, double now) {
+    const HapticsPreset& preset = Haptics::Preset(pulse.Type);
+    const double left = 1.0 - (now - pulse.Start) / std::max(static_cast<double>(pulse.Seconds), 1e-3);
+    const float strength = std::clamp(std::max(preset.LowMotor, preset.HighMotor), 0.0f, 1.0f);
+    const float alpha = std::clamp(static_cast<float>(left), 0.0f, 1.0f) * (0.15f + 0.35f * strength);
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    const ImVec2 low = view->Pos;
+    const ImVec2 high(view->Pos.x + view->Size.x, view->Pos.y + view->Size.y);
+    const float width = std::min(view->Size.x, view->Size.y) * 0.03f;
+    const ImU32 glow = ImGui::GetColorU32(ImVec4(1.0f, 0.85f, 0.45f, alpha));
+    const ImU32 none = ImGui::GetColorU32(ImVec4(1.0f, 0.85f, 0.45f, 0.0f));
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    // Corners: upper left, upper right, lower right, lower left.
+    draw->AddRectFilledMultiColor(low, ImVec2(high.x, low.y + width), glow, glow, none, none);
+    draw->AddRectFilledMultiColor(ImVec2(low.x, high.y - width), high, none, none, glow, glow);
+    draw->AddRectFilledMultiColor(low, ImVec2(low.x + width, high.y), glow, none, none, glow);
+    draw->AddRectFilledMultiColor(ImVec2(high.x - width, low.y), high, none, glow, glow, none);
+}
+
 } // namespace
 
 struct Overlay::State {
@@ -182,9 +203,11 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     s.FrameMs[s.FrameIndex] = ms;
     s.FrameIndex = (s.FrameIndex + 1) % s.FrameMs.size();
     s.SmoothedMs += (ms - s.SmoothedMs) * 0.05f;
-    // Without a controller to rumble, a haptic pulse shows as a badge, overlay open or not.
+    // Without a controller to rumble, a haptic pulse shows as a faint glow along the window's
+    // edges, overlay open or not; its name is written only inside the open overlay.
     const std::optional<HapticsPulse> pulse = Haptics::LastPulse();
-    const bool showPulse = pulse && Haptics::IsPulseVisible(engine.GetClock().RealTime());
+    const double now = engine.GetClock().RealTime();
+    const bool showPulse = pulse && Haptics::IsPulseVisible(now);
     if (!_visible && !showPulse) {
         return;
     }
@@ -192,16 +215,7 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     if (showPulse) {
-        const ImGuiViewport* view = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x - 8, view->WorkPos.y + 8), ImGuiCond_Always,
-                                ImVec2(1, 0));
-        ImGui::SetNextWindowBgAlpha(0.8f);
-        ImGui::Begin("##haptics", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
-                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-        const std::string_view name = HapticsTypeName(pulse->Type);
-        ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "vibration: %.*s", static_cast<int>(name.size()), name.data());
-        ImGui::End();
+        DrawPulseGlow(*pulse, now);
     }
     if (!_visible) {
         ImGui::Render();
@@ -226,6 +240,13 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
                         static_cast<double>(r.SubmitNs) / 1e6);
         }
         ImGui::TextDisabled("%s", _window.Description().c_str());
+        if (showPulse) {
+            const std::string_view name = HapticsTypeName(pulse->Type);
+            ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "vibration: %.*s", static_cast<int>(name.size()),
+                               name.data());
+        } else {
+            ImGui::TextDisabled("vibration: -");
+        }
 
         if (ImGui::CollapsingHeader("Pipeline", ImGuiTreeNodeFlags_DefaultOpen)) {
             const ecs::Systems* systems = Watched();
