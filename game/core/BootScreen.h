@@ -24,8 +24,6 @@ public:
     /// Real seconds of the fade into the level. [Limit: > 0; otherwise the screen goes at once]
     float FadeSeconds = 0.5f;
 
-    bool IsFading() const { return _fading; }
-
     void Start() override;
     void Update() override;
     static void Reflect(engine::scene::TypeBuilder<BootScreen>& type);
