@@ -121,13 +121,16 @@ void ObjectNode(scene::Object& object) {
     ImGui::TreePop();
 }
 
-/// A thin glow along the window's edges, stronger for stronger presets, fading over the pulse:
-/// it tells of the pulse without covering what the player looks at.
-void DrawPulseGlow(const HapticsPulse& pulse, double now) {
-    const HapticsPreset& preset = Haptics::Preset(pulse.Type);
-    const double left = 1.0 - (now - pulse.Start) / std::max(static_cast<double>(pulse.Seconds), 1e-3);
+// How long the glow of a run of pulses shows, from the run's first pulse.
+constexpr double GlowSeconds = 0.35;
+
+/// A thin glow along the window's edges, stronger for stronger presets, fading from `start`: it
+/// tells of a pulse without covering what the player looks at.
+void DrawPulseGlow(HapticsType type, double start, double now) {
+    const HapticsPreset& preset = Haptics::Preset(type);
+    const double left = 1.0 - (now - start) / GlowSeconds;
     const float strength = std::clamp(std::max(preset.LowMotor, preset.HighMotor), 0.0f, 1.0f);
-    const float alpha = std::clamp(static_cast<float>(left), 0.0f, 1.0f) * (0.15f + 0.35f * strength);
+    const float alpha = std::clamp(static_cast<float>(left), 0.0f, 1.0f) * (0.2f + 0.4f * strength);
     const ImGuiViewport* view = ImGui::GetMainViewport();
     const ImVec2 low = view->Pos;
     const ImVec2 high(view->Pos.x + view->Size.x, view->Pos.y + view->Size.y);
@@ -149,6 +152,11 @@ struct Overlay::State {
     std::array<float, 120> FrameMs{};
     size_t FrameIndex = 0;
     float SmoothedMs = 16.7f;
+    // The held gun asks for a pulse every frame: such a run of back-to-back pulses of one preset
+    // glows once, from its first pulse, instead of glowing for as long as the finger is down.
+    HapticsType GlowType = HapticsType::None;
+    double GlowStart = -1e9;
+    double LastPulseStart = -1e9;
 };
 
 Overlay::Overlay(Window& window) : _window(window), _state(std::make_unique<State>()) {
@@ -203,19 +211,29 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     s.FrameMs[s.FrameIndex] = ms;
     s.FrameIndex = (s.FrameIndex + 1) % s.FrameMs.size();
     s.SmoothedMs += (ms - s.SmoothedMs) * 0.05f;
-    // Without a controller to rumble, a haptic pulse shows as a faint glow along the window's
-    // edges, overlay open or not; its name is written only inside the open overlay.
+    // Without a controller to rumble, a haptic pulse shows as a brief, faint glow along the
+    // window's edges, overlay open or not; its name is written only inside the open overlay.
     const std::optional<HapticsPulse> pulse = Haptics::LastPulse();
     const double now = engine.GetClock().RealTime();
     const bool showPulse = pulse && Haptics::IsPulseVisible(now);
-    if (!_visible && !showPulse) {
+    if (pulse && pulse->Start != s.LastPulseStart) {
+        const bool sameRun =
+            pulse->Type == s.GlowType && pulse->Start - s.LastPulseStart <= static_cast<double>(pulse->Seconds);
+        if (!sameRun) {
+            s.GlowType = pulse->Type;
+            s.GlowStart = pulse->Start;
+        }
+        s.LastPulseStart = pulse->Start;
+    }
+    const bool showGlow = now - s.GlowStart < GlowSeconds;
+    if (!_visible && !showGlow) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (showPulse) {
-        DrawPulseGlow(*pulse, now);
+    if (showGlow) {
+        DrawPulseGlow(s.GlowType, s.GlowStart, now);
     }
     if (!_visible) {
         ImGui::Render();
