@@ -72,8 +72,6 @@ void AudioPlayer::LateUpdate() {
     }
 }
 
-void AudioPlayer::OnDisable() { _pullFrame = -1; }
-
 void AudioPlayer::PlayShot() { PlayOn(ChannelTwo.Get(), ShotClip); }
 
 bool AudioPlayer::PlayImpact(float force) {

@@ -65,7 +65,6 @@ public:
     bool IsPulling() const;
 
     void LateUpdate() override;
-    void OnDisable() override;
     static void Reflect(engine::scene::TypeBuilder<AudioPlayer>& type);
 
 private:
