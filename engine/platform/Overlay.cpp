@@ -121,6 +121,30 @@ void ObjectNode(scene::Object& object) {
     ImGui::TreePop();
 }
 
+// How long the glow of a run of pulses shows, from the run's first pulse.
+constexpr double GlowSeconds = 0.35;
+
+/// A thin glow along the window's edges, stronger for stronger presets, fading from `start`: it
+/// tells of a pulse without covering what the player looks at.
+void DrawPulseGlow(HapticsType type, double start, double now) {
+    const HapticsPreset& preset = Haptics::Preset(type);
+    const double left = 1.0 - (now - start) / GlowSeconds;
+    const float strength = std::clamp(std::max(preset.LowMotor, preset.HighMotor), 0.0f, 1.0f);
+    const float alpha = std::clamp(static_cast<float>(left), 0.0f, 1.0f) * (0.2f + 0.4f * strength);
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    const ImVec2 low = view->Pos;
+    const ImVec2 high(view->Pos.x + view->Size.x, view->Pos.y + view->Size.y);
+    const float width = std::min(view->Size.x, view->Size.y) * 0.03f;
+    const ImU32 glow = ImGui::GetColorU32(ImVec4(1.0f, 0.85f, 0.45f, alpha));
+    const ImU32 none = ImGui::GetColorU32(ImVec4(1.0f, 0.85f, 0.45f, 0.0f));
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    // Corners: upper left, upper right, lower right, lower left.
+    draw->AddRectFilledMultiColor(low, ImVec2(high.x, low.y + width), glow, glow, none, none);
+    draw->AddRectFilledMultiColor(ImVec2(low.x, high.y - width), high, none, none, glow, glow);
+    draw->AddRectFilledMultiColor(low, ImVec2(low.x + width, high.y), glow, none, none, glow);
+    draw->AddRectFilledMultiColor(ImVec2(high.x - width, low.y), high, none, glow, glow, none);
+}
+
 } // namespace
 
 struct Overlay::State {
@@ -128,6 +152,11 @@ struct Overlay::State {
     std::array<float, 120> FrameMs{};
     size_t FrameIndex = 0;
     float SmoothedMs = 16.7f;
+    // The held gun asks for a pulse every frame: such a run of back-to-back pulses of one preset
+    // glows once, from its first pulse, instead of glowing for as long as the finger is down.
+    HapticsType GlowType = HapticsType::None;
+    double GlowStart = -1e9;
+    double LastPulseStart = -1e9;
 };
 
 Overlay::Overlay(Window& window) : _window(window), _state(std::make_unique<State>()) {
@@ -182,26 +211,29 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     s.FrameMs[s.FrameIndex] = ms;
     s.FrameIndex = (s.FrameIndex + 1) % s.FrameMs.size();
     s.SmoothedMs += (ms - s.SmoothedMs) * 0.05f;
-    // Without a controller to rumble, a haptic pulse shows as a badge, overlay open or not.
+    // Without a controller to rumble, a haptic pulse shows as a brief, faint glow along the
+    // window's edges, overlay open or not; its name is written only inside the open overlay.
     const std::optional<HapticsPulse> pulse = Haptics::LastPulse();
-    const bool showPulse = pulse && Haptics::IsPulseVisible(engine.GetClock().RealTime());
-    if (!_visible && !showPulse) {
+    const double now = engine.GetClock().RealTime();
+    const bool showPulse = pulse && Haptics::IsPulseVisible(now);
+    if (pulse && pulse->Start != s.LastPulseStart) {
+        const bool sameRun =
+            pulse->Type == s.GlowType && pulse->Start - s.LastPulseStart <= static_cast<double>(pulse->Seconds);
+        if (!sameRun) {
+            s.GlowType = pulse->Type;
+            s.GlowStart = pulse->Start;
+        }
+        s.LastPulseStart = pulse->Start;
+    }
+    const bool showGlow = now - s.GlowStart < GlowSeconds;
+    if (!_visible && !showGlow) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (showPulse) {
-        const ImGuiViewport* view = ImGui::GetMainViewport();
-        ImGui::SetNextWindowPos(ImVec2(view->WorkPos.x + view->WorkSize.x - 8, view->WorkPos.y + 8), ImGuiCond_Always,
-                                ImVec2(1, 0));
-        ImGui::SetNextWindowBgAlpha(0.8f);
-        ImGui::Begin("##haptics", nullptr,
-                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
-                         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
-        const std::string_view name = HapticsTypeName(pulse->Type);
-        ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "vibration: %.*s", static_cast<int>(name.size()), name.data());
-        ImGui::End();
+    if (showGlow) {
+        DrawPulseGlow(s.GlowType, s.GlowStart, now);
     }
     if (!_visible) {
         ImGui::Render();
@@ -226,6 +258,13 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
                         static_cast<double>(r.SubmitNs) / 1e6);
         }
         ImGui::TextDisabled("%s", _window.Description().c_str());
+        if (showPulse) {
+            const std::string_view name = HapticsTypeName(pulse->Type);
+            ImGui::TextColored(ImVec4(1.0f, 0.8f, 0.3f, 1.0f), "vibration: %.*s", static_cast<int>(name.size()),
+                               name.data());
+        } else {
+            ImGui::TextDisabled("vibration: -");
+        }
 
         if (ImGui::CollapsingHeader("Pipeline", ImGuiTreeNodeFlags_DefaultOpen)) {
             const ecs::Systems* systems = Watched();

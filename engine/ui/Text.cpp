@@ -21,6 +21,10 @@ void Text::Reflect(scene::TypeBuilder<Text>& type) {
         .Field("Wrap", &Text::Wrap)
         .Field("LineSpacing", &Text::LineSpacing)
         .Field("RichText", &Text::RichTextEnabled)
+        .Field("OutlineColor", &Text::OutlineColor)
+        .Field("OutlineWidth", &Text::OutlineWidth)
+        .Field("ShadowColor", &Text::ShadowColor)
+        .Field("ShadowOffset", &Text::ShadowOffset)
         .Method("SetText", &Text::SetText);
 }
 
@@ -81,24 +85,46 @@ void Text::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace
     GlyphAtlas& atlas = resources.Atlas();
     const auto image = atlas.Image();
     const float pixelsPerUnit = std::abs(space.Scale.y);
-    for (const TextLayout::Glyph& glyph : layout.Glyphs) {
-        if (glyph.Codepoint == ' ' || glyph.Codepoint == '\t' || glyph.Size <= 0.0f) {
-            continue;
+    // Every glyph once, moved by `offset` screen pixels; `flat` paints them all in one colour
+    // (the outline and the shadow), keeping each glyph's own alpha so a fading label fades whole.
+    const auto emit = [&](glm::vec2 offset, const glm::vec4* flat) {
+        for (const TextLayout::Glyph& glyph : layout.Glyphs) {
+            if (glyph.Codepoint == ' ' || glyph.Codepoint == '\t' || glyph.Size <= 0.0f) {
+                continue;
+            }
+            const int pixelSize = std::clamp(static_cast<int>(std::lround(glyph.Size * pixelsPerUnit)), 1, 512);
+            const GlyphAtlas::Entry* entry = atlas.Find(*font, font->GlyphIndex(glyph.Codepoint), pixelSize);
+            if (!entry || entry->Width == 0) {
+                continue;
+            }
+            // Whole pixels keep the glyph's texels one-to-one with the screen.
+            const glm::vec2 pen = glm::round(space.ToScreen(space.RectMin + glyph.Pen)) + offset;
+            const glm::vec2 low(pen.x + static_cast<float>(entry->Left),
+                                pen.y + static_cast<float>(entry->Top - entry->Height));
+            const glm::vec2 high =
+                low + glm::vec2(static_cast<float>(entry->Width), static_cast<float>(entry->Height));
+            const glm::vec4 own = glyph.Color.x < 0.0f ? Color : glyph.Color;
+            const glm::vec4 color = flat ? glm::vec4(glm::vec3(*flat), flat->a * own.a) : own;
+            mesh.Quad(image, low, high, entry->UvMin, entry->UvMax, color * multiplier);
         }
-        const int pixelSize = std::clamp(static_cast<int>(std::lround(glyph.Size * pixelsPerUnit)), 1, 512);
-        const GlyphAtlas::Entry* entry = atlas.Find(*font, font->GlyphIndex(glyph.Codepoint), pixelSize);
-        if (!entry || entry->Width == 0) {
-            continue;
-        }
-        // Whole pixels keep the glyph's texels one-to-one with the screen.
-        const glm::vec2 pen = glm::round(space.ToScreen(space.RectMin + glyph.Pen));
-        const glm::vec2 low(pen.x + static_cast<float>(entry->Left),
-                            pen.y + static_cast<float>(entry->Top - entry->Height));
-        const glm::vec2 high =
-            low + glm::vec2(static_cast<float>(entry->Width), static_cast<float>(entry->Height));
-        const glm::vec4 color = (glyph.Color.x < 0.0f ? Color : glyph.Color) * multiplier;
-        mesh.Quad(image, low, high, entry->UvMin, entry->UvMax, color);
+    };
+    const auto usable = [](float value) { return std::isfinite(value) ? value : 0.0f; };
+    const glm::vec2 shadow = glm::round(glm::vec2(usable(ShadowOffset.x), usable(ShadowOffset.y)) * space.Scale);
+    if (shadow != glm::vec2(0.0f) && ShadowColor.a > 0.0f) {
+        emit(shadow, &ShadowColor);
     }
+    const float outlineWidth = usable(OutlineWidth);
+    if (outlineWidth > 0.0f && OutlineColor.a > 0.0f) {
+        // Eight copies around the glyph; at least a pixel, at most a few so a wild value stays cheap.
+        const float rim = std::clamp(std::round(outlineWidth * pixelsPerUnit), 1.0f, 8.0f);
+        constexpr float Diagonal = 0.7071f;
+        const glm::vec2 around[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {Diagonal, Diagonal},
+                                    {-Diagonal, Diagonal}, {Diagonal, -Diagonal}, {-Diagonal, -Diagonal}};
+        for (const glm::vec2 direction : around) {
+            emit(glm::round(direction * rim), &OutlineColor);
+        }
+    }
+    emit(glm::vec2(0.0f), nullptr);
 }
 
 } // namespace engine::ui

@@ -31,6 +31,14 @@ public:
     float LineSpacing = 1.0f;
     /// Scene files name it "RichText".
     bool RichTextEnabled = true;
+    /// A rim of OutlineColor drawn around every glyph, OutlineWidth canvas units wide, so a label
+    /// reads on any background. Off while the width is 0 (the default).
+    glm::vec4 OutlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float OutlineWidth = 0.0f;
+    /// A copy of the text in ShadowColor under it, moved by ShadowOffset canvas units (y up).
+    /// Off while the offset is zero (the default).
+    glm::vec4 ShadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    glm::vec2 ShadowOffset{0.0f};
 
     /// Scene files name it "Text"; SetText is also a reflected method (for button bindings).
     const std::string& GetText() const { return _text; }

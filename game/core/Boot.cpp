@@ -12,6 +12,6 @@ void Boot::Start() { StartRoutine(Run()); }
 
 engine::routine::Routine Boot::Run() {
     Service<StaticData>::Set(Configuration.Get());
-    co_await engine::routine::WaitSeconds{2.0};
+    co_await engine::routine::WaitSeconds{WaitSeconds};
     Helper::LoadLevel();
 }

@@ -11,6 +11,9 @@ class StaticData;
 /// the saved progress points at.
 class Boot : public engine::scene::Component {
 public:
+    /// Game seconds between the boot scene's start and the level load.
+    static constexpr double WaitSeconds = 2.0;
+
     engine::scene::Ref<StaticData> Configuration;
 
     void Start() override;

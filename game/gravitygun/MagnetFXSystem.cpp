@@ -2,13 +2,23 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Object.h"
+#include "game/core/RuntimeData.h"
 #include "game/gravitygun/GravityPoint.h"
 #include "game/player/Player.h"
+#include "game/ui/AudioPlayer.h"
 
 void MagnetFXSystem::Run() {
     // Pulling shows while the finger is down, but not while the player rides to the lift.
     const bool active = !_findTargetsFilter.empty() && _moveToLiftFilter.empty();
     const bool shot = !_shootFilter.empty();
+    if (AudioPlayer* audio = Runtime ? Runtime->AudioPlayer.Get() : nullptr) {
+        if (active) {
+            audio->PlayPull();
+        }
+        if (shot) {
+            audio->PlayShot();
+        }
+    }
     for (engine::ecs::Entity e : _playerFilter) {
         const ::Player* owner = _playerFilter.Get<PlayerComponent>(e).Player.Get();
         GravityPoint* point = owner ? owner->GravityPoint.Get() : nullptr;

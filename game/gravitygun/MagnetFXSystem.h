@@ -7,7 +7,8 @@
 #include "game/core/components/PlayerComponent.h"
 #include "game/core/components/ShootEvent.h"
 
-/// Shows the gravity point's pulling effects while the gun pulls, and its shot effect on a shot.
+/// Shows the gravity point's pulling effects while the gun pulls, and its shot effect on a shot,
+/// with their sounds: the pull loop while pulling, the shot clip on each shot.
 class MagnetFXSystem : public Injects {
 public:
     void Run() override;

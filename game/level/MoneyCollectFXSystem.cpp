@@ -2,10 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/core/RuntimeData.h"
 #include "game/level/ObjectPoolController.h"
+#include "game/ui/AudioPlayer.h"
 
 void MoneyCollectFXSystem::Run() {
+    AudioPlayer* audio = Runtime ? Runtime->AudioPlayer.Get() : nullptr;
     for (engine::ecs::Entity e : _filter) {
+        if (audio) {
+            audio->PlayCoin();
+        }
         ObjectPoolController* pools = ObjectPoolController::Instance();
         if (!pools) {
             engine::Log::Write("No ObjectPoolController in the scene; the coin pick-up effect is left out.");

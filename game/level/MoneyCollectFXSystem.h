@@ -4,7 +4,7 @@
 #include "game/core/Injects.h"
 #include "game/core/components/MoneyCollectEvent.h"
 
-/// Plays the pick-up effect where money was collected.
+/// Plays the pick-up effect and the coin chime where money was collected.
 class MoneyCollectFXSystem : public Injects {
 public:
     void Run() override;

@@ -28,8 +28,26 @@ void VariableJoystick::Start() {
         return;
     }
     fixedPosition = Background->AnchoredPosition;
+    _started = true;
+    PutAway();
+}
+
+void VariableJoystick::OnEnable() {
+    Joystick::OnEnable();
+    if (_started) {
+        PutAway();
+    }
+}
+
+void VariableJoystick::PutAway() {
+    if (!Background) {
+        return;
+    }
     SetMode(joystickType);
     Background->GetObject().SetActive(false);
+    if (Handle) {
+        Handle->AnchoredPosition = glm::vec2(0.0f);
+    }
 }
 
 void VariableJoystick::SetMode(JoystickType) {

@@ -26,6 +26,9 @@ public:
     void SetMode(JoystickType type);
 
     void Start() override;
+    /// The root UI outlives the level, so Start does not run again when the next level's game
+    /// screen comes back: the stick is put away here as it was at start.
+    void OnEnable() override;
     void OnPointerDown(const engine::ui::PointerEvent& event) override;
     void OnPointerUp(const engine::ui::PointerEvent& event) override;
 
@@ -38,7 +41,10 @@ protected:
 private:
     /// The bottom-centre point of the screen, in the base's anchored units.
     glm::vec2 RestPosition() const;
+    /// Hides the base at the bottom centre of the screen, as at start.
+    void PutAway();
 
     float moveThreshold = 1.0f;
     glm::vec2 fixedPosition{0.0f};
+    bool _started = false;
 };

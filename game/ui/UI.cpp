@@ -2,9 +2,14 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
 #include "game/core/Events.h"
+#include "game/core/RuntimeData.h"
+#include "game/core/Service.h"
 #include "game/core/components/RestartEvent.h"
 #include "game/publishing/Advertising.h"
+#include "game/ui/AudioPlayer.h"
 #include "game/ui/GameScreen.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/MenuScreen.h"
@@ -25,6 +30,24 @@ void UI::Reflect(engine::scene::TypeBuilder<UI>& type) {
         .Method("RestartLevel", &UI::RestartLevel);
 }
 
+namespace {
+/// Every button of the screens clicks audibly; the audio player is looked up at the click, since
+/// the root UI outlives the level whose data names it.
+void AddClickSounds(engine::scene::Object& object) {
+    if (auto* button = object.GetComponent<engine::ui::Button>()) {
+        button->AddListener([] {
+            const RuntimeData* runtime = Service<RuntimeData>::Get();
+            if (AudioPlayer* audio = runtime ? runtime->AudioPlayer.Get() : nullptr) {
+                audio->PlayClick();
+            }
+        });
+    }
+    for (const engine::scene::Transform* child : object.GetTransform().Children()) {
+        AddClickSounds(child->GetObject());
+    }
+}
+} // namespace
+
 void UI::Awake() {
     EventManager& bus = EventManager::Instance();
     bus.RegisterClientEventListener(ClientEventType::ShowChestScreen, this);
@@ -32,6 +55,7 @@ void UI::Awake() {
     if (ObjChestScreen) {
         ObjChestScreen->SetActive(false);
     }
+    AddClickSounds(GetObject());
 }
 
 void UI::OnDestroy() {

@@ -1,5 +1,15 @@
 #include "game/ui/WinScreen.h"
 
+#include "game/core/RuntimeData.h"
+#include "game/ui/AudioPlayer.h"
+
 ENGINE_REFLECT(WinScreen);
 
 void WinScreen::Reflect(engine::scene::TypeBuilder<WinScreen>&) {}
+
+void WinScreen::OnEnable() {
+    UIScreen::OnEnable();
+    if (AudioPlayer* audio = Runtime ? Runtime->AudioPlayer.Get() : nullptr) {
+        audio->PlayWin();
+    }
+}
