@@ -145,6 +145,8 @@ private:
     void Rebuild(Rigidbody& body);
     /// Applies mass, drag, gravity, constraints and CCD to a simulated body in place.
     void ApplyDynamics(Rigidbody& body);
+    /// Gives the Bullet body the surface of its colliders (see Collider::GetFriction).
+    void ApplyMaterial(PhysicsBody& body);
     /// Re-reads the layer of a body's object and patches its broadphase filter.
     void Refilter(PhysicsBody& body);
 
