@@ -16,12 +16,14 @@ struct CollisionEvent {
     glm::vec3 CollisionPosition{0.0f};
     glm::vec3 CollisionNormal{0.0f};
     TriggerEventType EventType = TriggerEventType::Enter;
+    float Speed = 0.0f; // into the surface, along the normal, m/s
 
     static constexpr auto RecordFields() {
         using engine::scene::RecordField;
         return std::tuple{RecordField{"Collider", &CollisionEvent::Collider},
                           RecordField{"CollisionPosition", &CollisionEvent::CollisionPosition},
                           RecordField{"CollisionNormal", &CollisionEvent::CollisionNormal},
-                          RecordField{"EventType", &CollisionEvent::EventType}};
+                          RecordField{"EventType", &CollisionEvent::EventType},
+                          RecordField{"Speed", &CollisionEvent::Speed}};
     }
 };
