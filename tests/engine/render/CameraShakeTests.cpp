@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+
 using namespace engine::render;
 
 using CameraShakeTest = RenderTestContext;
