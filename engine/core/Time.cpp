@@ -1,5 +1,6 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -33,6 +34,11 @@ int Clock::TakeFixedSteps() {
         }
     }
     return steps;
+}
+
+float Clock::StepFraction() const {
+    const double fraction = _accumulator / static_cast<double>(_fixedStep);
+    return static_cast<float>(std::clamp(fraction, 0.0, 1.0));
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     /// How many fixed steps this frame owes, from the accumulator (none while the scale is 0).
     int TakeFixedSteps();
     void SetInFixedStep(bool inStep) { _inFixedStep = inStep; }
+    /// How far game time has run past the last fixed step, in steps (0 to 1): where a frame sits
+    /// between the last two physics poses.
+    float StepFraction() const;
 
 private:
     float _delta = 0.0f;

@@ -2,20 +2,82 @@
 
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorldLink.h"
+#include "engine/scene/FieldError.h"
 #include "engine/scene/Object.h"
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace engine::physics {
 
 ENGINE_REFLECT(Collider);
 
 void Collider::Reflect(scene::TypeBuilder<Collider>& type) {
-    type.Property("IsTrigger", &Collider::GetIsTrigger, &Collider::SetIsTrigger);
+    type.Property("IsTrigger", &Collider::GetIsTrigger, &Collider::SetIsTrigger)
+        .Property("Friction", &Collider::GetFriction, &Collider::ReadFriction)
+        .Property("Bounciness", &Collider::GetBounciness, &Collider::ReadBounciness)
+        .Property("RollingFriction", &Collider::GetRollingFriction, &Collider::ReadRollingFriction);
+}
+
+namespace {
+
+constexpr float MaxFriction = 10.0f; // Bullet caps a pair's friction there
+
+bool Within(float value, float max) { return std::isfinite(value) && value >= 0.0f && value <= max; }
+
+std::string Limits(const char* field, float value, float max) {
+    std::ostringstream text;
+    text << field << " is 0 to " << max << ", got " << value;
+    return text.str();
+}
+
+} // namespace
+
+void Collider::SetFriction(float friction) {
+    _friction = std::isfinite(friction) ? std::clamp(friction, 0.0f, MaxFriction) : _friction;
+    MaterialChanged();
+}
+
+void Collider::SetBounciness(float bounciness) {
+    _bounciness = std::isfinite(bounciness) ? std::clamp(bounciness, 0.0f, 1.0f) : _bounciness;
+    MaterialChanged();
+}
+
+void Collider::SetRollingFriction(float friction) {
+    _rollingFriction = std::isfinite(friction) ? std::clamp(friction, 0.0f, 1.0f) : _rollingFriction;
+    MaterialChanged();
+}
+
+void Collider::ReadFriction(float friction) {
+    if (!Within(friction, MaxFriction)) {
+        throw scene::FieldError(Limits("Friction", friction, MaxFriction));
+    }
+    SetFriction(friction);
+}
+
+void Collider::ReadBounciness(float bounciness) {
+    if (!Within(bounciness, 1.0f)) {
+        throw scene::FieldError(Limits("Bounciness", bounciness, 1.0f));
+    }
+    SetBounciness(bounciness);
+}
+
+void Collider::ReadRollingFriction(float friction) {
+    if (!Within(friction, 1.0f)) {
+        throw scene::FieldError(Limits("RollingFriction", friction, 1.0f));
+    }
+    SetRollingFriction(friction);
+}
+
+void Collider::MaterialChanged() {
+    if (_body) {
+        PhysicsWorld::Link::ApplyMaterial(*_body);
+    }
 }
 
 Collider::Collider() = default;

@@ -38,6 +38,21 @@ public:
     bool GetIsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool trigger);
 
+    /// Surface friction: 0 slides freely, about 0.6 is wood on wood or stone. Two touching surfaces
+    /// grip with the geometric mean of theirs; a body of several colliders has their average.
+    /// [Limit: 0 to 10] (outside, a scene file fails to load; code's values are clamped)
+    float GetFriction() const { return _friction; }
+    void SetFriction(float friction);
+    /// The share of the speed into a surface kept as rebound: 0 stops dead, 1 bounces back fully.
+    /// Combined like Friction. [Limit: 0 to 1]
+    float GetBounciness() const { return _bounciness; }
+    void SetBounciness(float bounciness);
+    /// Resistance to rolling, for round shapes (spheres, capsules): the lever arm, in metres, that
+    /// the contact force brakes the roll with, against a surface of the same friction. Flat-faced
+    /// shapes need none. [Limit: 0 to 1] [Units: m]
+    float GetRollingFriction() const { return _rollingFriction; }
+    void SetRollingFriction(float friction);
+
     /// The body this collider belongs to, or null for a static collider or one outside the
     /// simulation.
     Rigidbody* AttachedRigidbody() const;
@@ -80,7 +95,16 @@ protected:
 private:
     friend class PhysicsWorld;
 
+    // The reflected setters: a value out of its limits is bad data (a load error), not clamped.
+    void ReadFriction(float friction);
+    void ReadBounciness(float bounciness);
+    void ReadRollingFriction(float friction);
+    void MaterialChanged();
+
     bool _isTrigger = false;
+    float _friction = 0.6f;
+    float _bounciness = 0.1f;
+    float _rollingFriction = 0.0f;
 
     // Bookkeeping of the physics world.
     uint64_t _id = 0;            // stable id: contact pairs and query results are ordered by it

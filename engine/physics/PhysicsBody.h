@@ -54,6 +54,12 @@ struct PhysicsBody {
     glm::vec3 SyncPosition{0.0f};
     glm::quat SyncRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
+    // Drawing between steps: the world pose before the last step that moved the body (its pose
+    // after it is SyncPosition), and that step's number.
+    glm::vec3 PrevPosition{0.0f};
+    glm::quat PrevRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int64_t MovedStep = -1;
+
     // Velocities before the current step (for relative velocities of new contacts).
     btVector3 StepLinear{0, 0, 0};
     btVector3 StepAngular{0, 0, 0};

@@ -29,6 +29,7 @@ class Engine;
 
 namespace engine::scene {
 class Object;
+class Transform;
 }
 
 namespace engine::physics {
@@ -69,6 +70,13 @@ struct PhysicsBody;
 /// in the order things enter the simulation, never by address. When the last body leaves (a scene
 /// unload), the Bullet world is made afresh.
 ///
+/// Drawing: fixed steps and frames do not line up (50 Hz steps under 60 Hz frames move a body in
+/// five frames of six), so for the render hooks (OnRender to OnRenderDone) every dynamic body the
+/// last step moved has its transform put between its poses before and after that step, by the
+/// fraction of a step the clock has run past it; everything under it (children, what it carries)
+/// goes along. OnRenderDone puts the physics poses back, so game code, the next step and the
+/// simulator only ever see those. A body game code moved since the step is drawn where it was put.
+///
 /// Layers: a collider on layer L collides with layer M when bit M of row L of the collision matrix
 /// is set (data/Physics.json, see PhysicsSettings; all collide without the file). A layer change
 /// applies at once.
@@ -83,6 +91,8 @@ public:
     static PhysicsWorld* Current();
 
     void OnFixedStep(float step) override;
+    void OnRender() override;
+    void OnRenderDone() override;
 
     glm::vec3 GetGravity() const { return _gravity; }
     void SetGravity(glm::vec3 gravity);
@@ -99,6 +109,10 @@ public:
     /// See Physics::OverlapSphere.
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                          bool hitTriggers) const;
+    /// Where a body is drawn this frame (see Drawing above); false when the body is not drawn
+    /// between steps (not dynamic, not moved by the last step, or moved by game code since).
+    bool RenderPose(const Rigidbody& body, glm::vec3& position, glm::quat& rotation) const;
+
     /// Every simulated collider with its world pose.
     std::vector<DebugShape> DebugShapes() const;
 
@@ -131,6 +145,8 @@ private:
     void Rebuild(Rigidbody& body);
     /// Applies mass, drag, gravity, constraints and CCD to a simulated body in place.
     void ApplyDynamics(Rigidbody& body);
+    /// Gives the Bullet body the surface of its colliders (see Collider::GetFriction).
+    void ApplyMaterial(PhysicsBody& body);
     /// Re-reads the layer of a body's object and patches its broadphase filter.
     void Refilter(PhysicsBody& body);
 
@@ -173,6 +189,8 @@ private:
     void WriteBack();
     void ScanContacts();
     void Deliver();
+    // Drawing between steps (PhysicsWorldInterpolation.cpp).
+    bool Interpolated(const PhysicsBody& body, glm::vec3& position, glm::quat& rotation) const;
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
@@ -226,6 +244,19 @@ private:
         PhysicsBody* Body;
     };
     std::vector<DeferredWrite> _ordered;
+    // The bodies the last step moved, and the transforms put between steps for drawing with the
+    // local pose each had before.
+    std::vector<PhysicsBody*> _moved;
+    struct RenderWrite {
+        int Depth;
+        size_t Order;
+        scene::Transform* Target;
+        glm::vec3 Position; // drawn at, world
+        glm::quat Rotation;
+        glm::vec3 LocalPosition; // to put back
+        glm::quat LocalRotation;
+    };
+    std::vector<RenderWrite> _renderWrites;
 };
 
 } // namespace engine::physics

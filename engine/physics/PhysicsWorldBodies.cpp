@@ -46,6 +46,9 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
         return;
     }
     RemoveFromWorld(*body);
+    if (body->MovedStep == _steps) {
+        std::erase(_moved, body);
+    }
     if (body->Listed) {
         std::erase(_queued, body);
     }

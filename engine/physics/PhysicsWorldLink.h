@@ -40,6 +40,12 @@ public:
             world->ApplyDynamics(body);
         }
     }
+    /// The friction, bounciness or rolling friction of one of the body's colliders changed.
+    static void ApplyMaterial(PhysicsBody& body) {
+        if (PhysicsWorld* world = Current()) {
+            world->ApplyMaterial(body);
+        }
+    }
     /// The layer of a body's object changed.
     static void Refilter(PhysicsBody& body) {
         if (PhysicsWorld* world = Current()) {

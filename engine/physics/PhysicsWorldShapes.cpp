@@ -2,6 +2,8 @@
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/scene/Object.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -108,6 +110,30 @@ void PhysicsWorld::AssembleShape(PhysicsBody& body) {
     body.Object->setCollisionShape(shape);
     body.SoleId = !compound && !body.Children.empty() ? body.Children.front()->_id : 0;
     body.Compound = std::move(compound); // the old compound goes only now that nothing uses it
+    ApplyMaterial(body);
+}
+
+void PhysicsWorld::ApplyMaterial(PhysicsBody& body) {
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+    float rolling = 0.0f;
+    const std::vector<Collider*>& colliders = body.Children.empty() ? body.Colliders : body.Children;
+    for (const Collider* collider : colliders) {
+        friction += collider->_friction;
+        bounciness += collider->_bounciness;
+        rolling += collider->_rollingFriction;
+    }
+    const float count = static_cast<float>(std::max<size_t>(colliders.size(), 1));
+    friction /= count;
+    bounciness /= count;
+    rolling /= count;
+    // Bullet multiplies the two bodies' values of a contact: holding square roots makes that the
+    // geometric mean, so 0.6 on 0.6 grips with 0.6 (and not 0.36). Rolling friction is multiplied
+    // by the other's friction: divided by its own, it is as given against a like surface.
+    const float root = std::sqrt(friction);
+    body.Object->setFriction(root);
+    body.Object->setRestitution(std::sqrt(bounciness));
+    body.Object->setRollingFriction(root > 0.0f ? rolling / root : 0.0f);
 }
 
 } // namespace engine::physics

@@ -133,6 +133,7 @@ bool PhysicsWorld::SyncIn() {
 
 void PhysicsWorld::WriteBack() {
     _deferredWrites.clear();
+    _moved.clear();
     const size_t count = _bodies.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 4 < count && _bodies[i + 4]->Source && _bodies[i + 4]->Object->isActive()) {
@@ -156,6 +157,10 @@ void PhysicsWorld::WriteBack() {
             // Bullet refreshes boxes of awake bodies only, before it moves them.
             _world->updateSingleAabb(&object);
         }
+        body.PrevPosition = body.SyncPosition;
+        body.PrevRotation = body.SyncRotation;
+        body.MovedStep = _steps;
+        _moved.push_back(&body);
         scene::Transform& t = *body.Source;
         if (t.GetParent()) {
             _deferredWrites.push_back(&body);

@@ -226,6 +226,15 @@ glm::quat Rigidbody::GetRotation() const {
     return _body ? ToGlm(_body->Object->getWorldTransform().getRotation()) : GetTransform().GetRotation();
 }
 
+glm::vec3 Rigidbody::GetRenderPosition() const {
+    glm::vec3 position;
+    glm::quat rotation;
+    if (const PhysicsWorld* world = PhysicsWorld::Current(); world && world->RenderPose(*this, position, rotation)) {
+        return position;
+    }
+    return GetTransform().GetPosition();
+}
+
 bool Rigidbody::IsSleeping() const {
     return _body && !_kinematic && !_body->Object->isActive();
 }

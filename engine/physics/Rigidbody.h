@@ -73,6 +73,10 @@ public:
     /// The body's world pose in the simulation (the transform's when it is not simulated).
     glm::vec3 GetPosition() const;
     glm::quat GetRotation() const;
+    /// Where the body is drawn this frame: between its poses before and after the last step (see
+    /// PhysicsWorld), otherwise its transform's position. For what follows the body on screen
+    /// (a camera); game logic reads the transform or GetPosition.
+    glm::vec3 GetRenderPosition() const;
 
     bool IsSleeping() const;
     void Sleep();

@@ -70,6 +70,9 @@ void Engine::Tick(float realDelta) {
     for (EngineModule* module : _modules) {
         module->OnRender();
     }
+    for (EngineModule* module : _modules) {
+        module->OnRenderDone();
+    }
     _scenes.EndOfFrame();
     input::Input::EndFrame();
 }

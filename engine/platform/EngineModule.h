@@ -25,6 +25,8 @@ public:
     /// After late updates.
     virtual void OnTween(float /*delta*/) {}
     virtual void OnRender() {}
+    /// After every module rendered, before the pending scene load: undo what was only for drawing.
+    virtual void OnRenderDone() {}
 
     /// One module type as the engine makes it: its type (what GetModule looks for) and how to
     /// construct it (every module type is constructible from engine::Engine&).

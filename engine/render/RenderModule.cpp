@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -157,6 +158,10 @@ void RenderModule::BuildFrame() {
 void RenderModule::BuildCamera(const Camera& camera) {
     _frame.HasCamera = true;
     _frame.View = camera.ViewMatrix();
+    if (const auto* shake = camera.GetObject().GetComponent<CameraShake>()) {
+        // Drawn from off the camera's place: moving the eye by o moves the world by -o.
+        _frame.View = _frame.View * glm::translate(glm::mat4(1.0f), -shake->Offset());
+    }
     _frame.Projection =
         camera.ProjectionMatrix(static_cast<float>(_frame.Width) / static_cast<float>(_frame.Height));
     _frame.CameraPosition = camera.GetTransform().GetPosition();

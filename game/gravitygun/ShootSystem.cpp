@@ -10,6 +10,8 @@
 #include "game/gravitygun/GunLayers.h"
 #include "game/gravitygun/GunUpgrades.h"
 
+#include <glm/geometric.hpp>
+
 #include <optional>
 
 using engine::physics::Rigidbody;
@@ -17,12 +19,20 @@ using engine::physics::SpringJoint;
 
 namespace {
 
+/// Forward roll given to a thrown body, rad/s: it tumbles in flight and lands on an edge, which
+/// bites into the ground, instead of skating on a flat face.
+constexpr float ThrowTumble = 9.0f;
+
 /// Lets go of a held body where it is: off the gravity point, no drag from now on, on the
 /// released layer, its spring gone. With a velocity it is thrown.
 void Release(Rigidbody& body, SpringJoint& joint, std::optional<glm::vec3> velocity) {
     body.GetTransform().SetParent(nullptr, true);
     if (velocity) {
         body.SetVelocity(*velocity);
+        const glm::vec3 axis = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), *velocity);
+        if (glm::length(axis) > 1e-4f) {
+            body.AddTorque(glm::normalize(axis) * ThrowTumble, engine::physics::ForceMode::VelocityChange);
+        }
     }
     body.SetDrag(0.0f);
     body.GetObject().SetLayer(GunLayers::Released);

@@ -1,6 +1,7 @@
 #include "game/player/SetCameraToPlayerSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 #include "game/core/RuntimeData.h"
@@ -36,7 +37,11 @@ void SetCameraToPlayerSystem::Run() {
     }
     for (engine::ecs::Entity e : _filter) {
         if (::Player* player = _filter.Get<PlayerComponent>(e).Player.Get()) {
-            camera->GetTransform().SetPosition(player->GetTransform().GetPosition() + Static->CameraOffset);
+            // Where the player is drawn, not where the last step left it: the two differ by up to a
+            // step, and a camera on the step's pose would shake the whole picture.
+            const auto* body = player->GetObject().GetComponent<engine::physics::Rigidbody>();
+            const glm::vec3 position = body ? body->GetRenderPosition() : player->GetTransform().GetPosition();
+            camera->GetTransform().SetPosition(position + Static->CameraOffset);
         }
     }
 }

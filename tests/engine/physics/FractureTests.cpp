@@ -40,7 +40,8 @@ TEST_F(FractureTests, ABrokenBoxFallsApartIntoFreePiecesAndTheBoxIsGone) {
     EXPECT_FLOAT_EQ(mass, 8.0f);
 
     Step(150);
-    // Down and apart: the pieces spread well beyond the box they came from.
+    // Down and apart: the pieces (centres 0.35 m out) spread beyond the box's 0.5 m half width,
+    // and gripping the floor they do not slide much further.
     float reach = 0.0f;
     for (const auto& piece : fracture.Pieces()) {
         const glm::vec3 p = Position(*piece);
@@ -48,7 +49,8 @@ TEST_F(FractureTests, ABrokenBoxFallsApartIntoFreePiecesAndTheBoxIsGone) {
         EXPECT_LT(p.y, 1.0f) << "come down again";
         reach = std::max(reach, glm::length(glm::vec2(p.x, p.z)));
     }
-    EXPECT_GT(reach, 1.0f);
+    EXPECT_GT(reach, 0.6f);
+    EXPECT_LT(reach, 1.0f);
 
     fracture.Break();
     EXPECT_EQ(World().SimulatedObjectCount(), 1 + 8) << "breaks once";

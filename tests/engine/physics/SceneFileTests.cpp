@@ -29,6 +29,9 @@ TEST_F(SceneFileTests, EveryPhysicsComponentLoadsFromASceneFileWithItsFields) {
     EXPECT_FALSE(body.GetContinuousCollision());
     EXPECT_EQ(body.GetVelocity(), glm::vec3(1.0f, 0.0f, 0.0f));
     EXPECT_EQ(crate.GetComponent<BoxCollider>()->Size, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(crate.GetComponent<BoxCollider>()->GetFriction(), 0.9f);
+    EXPECT_FLOAT_EQ(crate.GetComponent<BoxCollider>()->GetBounciness(), 0.4f);
+    EXPECT_FLOAT_EQ(crate.GetComponent<BoxCollider>()->GetRollingFriction(), 0.02f);
     const SpringJoint& spring = *crate.GetComponent<SpringJoint>();
     EXPECT_EQ(spring.ConnectedBody.Get(), &post);
     EXPECT_FLOAT_EQ(spring.MaxDistance, 1.5f);
@@ -65,6 +68,9 @@ TEST_F(SceneFileTests, ABadFieldValueNamesTheFileThePlaceAndTheReason) {
         {R"({"type": "SpringJoint", "ConnectedBody": {"ref": "nobody"}})",
          "no object or component has the id"},
         {R"({"type": "SphereCollider", "Radius": "big"})", "expected a number"},
+        {R"({"type": "BoxCollider", "Friction": -0.5})", "Friction is 0 to 10, got -0.5"},
+        {R"({"type": "SphereCollider", "Bounciness": 1.5})", "Bounciness is 0 to 1, got 1.5"},
+        {R"({"type": "CapsuleCollider", "RollingFriction": 2})", "RollingFriction is 0 to 1, got 2"},
     };
     for (const Case& c : cases) {
         Log.Clear();
