@@ -12,9 +12,9 @@
 #include "game/ui/PrefsKeys.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace sim {
 namespace {

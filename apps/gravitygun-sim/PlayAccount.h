@@ -44,7 +44,7 @@ private:
         int Coins = 0;
     };
 
-    const Scenario& _scenario;
+    Scenario _scenario;
     std::vector<Touch> _touches;
     std::map<int, Counts> _counts;                 // by frame, only frames where something happened
     std::multimap<int, std::string> _changes;      // scene and game state changes by frame
