@@ -91,7 +91,8 @@ PlayAccount::PlayAccount(const Scenario& scenario) : _scenario(scenario) {
     for (const Scenario::Entry& step : scenario.Steps) {
         const std::string action = step.Body.value("do", "");
         if (action == "pointerDown") {
-            _touches.push_back({step.Frame, -1, step.Body.value("x", 0.0f), step.Body.value("y", 0.0f), false});
+            _touches.push_back(
+                {step.Frame, -1, step.Body.value("x", 0.0f), step.Body.value("y", 0.0f), false});
         } else if (!_touches.empty() && _touches.back().Up < 0 && action == "pointerMove") {
             _touches.back().Moved = true;
         } else if (!_touches.empty() && _touches.back().Up < 0 && action == "pointerUp") {
@@ -100,15 +101,18 @@ PlayAccount::PlayAccount(const Scenario& scenario) : _scenario(scenario) {
     }
 }
 
-void PlayAccount::Observe(int frame, double seconds, engine::Engine& engine, const std::vector<std::string>& log) {
+void PlayAccount::Observe(int frame, double seconds, engine::Engine& engine,
+                          const std::vector<std::string>& log) {
     _frameSeconds.push_back(seconds);
     Counts counts;
     counts.Coins = std::exchange(_pendingCoins, 0);
 
     const std::string& scene = engine.Scenes().ActiveSceneName();
     if (scene != _scene) {
-        _changes.emplace(frame, scene.empty() ? std::string("no scene runs")
-                                : (_scene.empty() ? "the run starts in the scene " : "the scene loads: ") + scene);
+        _changes.emplace(
+            frame, scene.empty()
+                       ? std::string("no scene runs")
+                       : (_scene.empty() ? "the run starts in the scene " : "the scene loads: ") + scene);
         _scene = scene;
     }
     const RuntimeData* runtime = Service<RuntimeData>::Get();
@@ -147,7 +151,8 @@ void PlayAccount::Observe(int frame, double seconds, engine::Engine& engine, con
 
     for (const std::string& line : log) {
         ++_logLines;
-        const auto seen = std::find_if(_log.begin(), _log.end(), [&](const auto& entry) { return entry.first == line; });
+        const auto seen =
+            std::find_if(_log.begin(), _log.end(), [&](const auto& entry) { return entry.first == line; });
         if (seen != _log.end()) {
             ++seen->second;
         } else {
@@ -248,7 +253,8 @@ void PlayAccount::Print(std::ostream& out) const {
         }
         lines.push_back({first, last, Joined(said, "; ")});
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.Frame < b.Frame; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.Frame < b.Frame; });
 
     out << "What happened (" << _scenario.File << "):\n";
     for (const Line& line : lines) {
@@ -264,24 +270,30 @@ void PlayAccount::Print(std::ostream& out) const {
         total.Dropped += counts.Dropped;
         total.Coins += counts.Coins;
     }
-    out << "In all: " << Plural(total.Grabbed, "object", "objects") << " grabbed, " << total.Fired << " fired";
+    out << "In all: " << Plural(total.Grabbed, "object", "objects") << " grabbed, " << total.Fired
+        << " fired";
     if (total.Dropped > 0) {
         out << ", " << total.Dropped << " dropped";
     }
     out << ", " << Plural(total.Coins, "coin", "coins") << " collected (money " << _moneyBefore << " -> "
         << _moneyAfter << ")\n";
     out << "Reached: " << (_state.empty() ? "no running level" : "game state " + _state) << " in the scene "
-        << (_scene.empty() ? "(none)" : _scene) << (_held.empty() ? "" : ", the gun holding " + Plural(static_cast<int>(_held.size()), "object", "objects")) << "\n";
+        << (_scene.empty() ? "(none)" : _scene)
+        << (_held.empty()
+                ? ""
+                : ", the gun holding " + Plural(static_cast<int>(_held.size()), "object", "objects"))
+        << "\n";
 
-    out << Plural(frames, "frame", "frames") << ", " << Seconds(frames * static_cast<double>(_scenario.FrameTime))
-        << " simulated at " << Seconds(1.0 / _scenario.FrameTime, "%.0f") << " frames a second";
+    out << Plural(frames, "frame", "frames") << ", "
+        << Seconds(frames * static_cast<double>(_scenario.FrameTime)) << " simulated at "
+        << Seconds(1.0 / _scenario.FrameTime, "%.0f") << " frames a second";
     if (frames > 0) {
         std::vector<double> sorted = _frameSeconds;
         std::nth_element(sorted.begin(), sorted.begin() + frames / 2, sorted.end());
         const double median = sorted[frames / 2];
         const auto worst = std::max_element(_frameSeconds.begin(), _frameSeconds.end());
-        out << "; frame time median " << Milliseconds(median) << ", worst " << Milliseconds(*worst) << " (frame "
-            << (worst - _frameSeconds.begin()) + 1 << ")";
+        out << "; frame time median " << Milliseconds(median) << ", worst " << Milliseconds(*worst)
+            << " (frame " << (worst - _frameSeconds.begin()) + 1 << ")";
     }
     out << "\n";
 
@@ -290,7 +302,8 @@ void PlayAccount::Print(std::ostream& out) const {
         constexpr size_t Shown = 4;
         std::vector<std::string> shown;
         for (size_t i = 0; i < _log.size() && i < Shown; ++i) {
-            shown.push_back(Quoted(_log[i].first) + (_log[i].second > 1 ? " x" + std::to_string(_log[i].second) : ""));
+            shown.push_back(Quoted(_log[i].first) +
+                            (_log[i].second > 1 ? " x" + std::to_string(_log[i].second) : ""));
         }
         if (_log.size() > Shown) {
             shown.push_back(Plural(static_cast<int>(_log.size() - Shown), "other", "others"));

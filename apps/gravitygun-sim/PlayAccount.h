@@ -46,9 +46,9 @@ private:
 
     Scenario _scenario;
     std::vector<Touch> _touches;
-    std::map<int, Counts> _counts;                 // by frame, only frames where something happened
-    std::multimap<int, std::string> _changes;      // scene and game state changes by frame
-    std::unordered_set<const void*> _held;          // bodies on the gun's springs after the last frame
+    std::map<int, Counts> _counts;            // by frame, only frames where something happened
+    std::multimap<int, std::string> _changes; // scene and game state changes by frame
+    std::unordered_set<const void*> _held;    // bodies on the gun's springs after the last frame
     std::vector<double> _frameSeconds;
     std::vector<std::pair<std::string, int>> _log; // distinct lines in first-seen order, with counts
     int _logLines = 0;

@@ -551,8 +551,9 @@ int Simulator::Run(const Scenario& scenario) {
         const auto started = std::chrono::steady_clock::now();
         Tick(scenario.FrameTime);
         if (_account) {
-            _account->Observe(frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
-                              *_engine, _frameLog);
+            _account->Observe(
+                frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                *_engine, _frameLog);
         }
         // A load requested during the frame (the boot scene's level, a step) that failed leaves
         // the old scene running; the run would go on checking the wrong thing.
@@ -600,7 +601,8 @@ int Simulator::Run(const Scenario& scenario) {
     }
     // A run that checks nothing (the demo play) has no verdict to give beyond its account.
     if (!scenario.Expectations.empty()) {
-        Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames, " << checked << " checks held\n";
+        Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames, " << checked
+              << " checks held\n";
     } else if (!_account) {
         Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames played (it checks nothing)\n";
     }

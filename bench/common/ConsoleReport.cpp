@@ -72,7 +72,8 @@ void ConsoleReport::PrintRunData(const Run& run) {
                 scaled /= 1000;
                 suffix = next;
             }
-            shown = Format("%.4g", scaled) + suffix + ((counter.flags & benchmark::Counter::kInvert) ? "s" : "/s");
+            shown = Format("%.4g", scaled) + suffix +
+                    ((counter.flags & benchmark::Counter::kInvert) ? "s" : "/s");
         } else {
             shown = Plain(counter.value);
         }
@@ -88,7 +89,8 @@ void RunWithConsoleReport() {
     // The library keeps its default reporter for the whole run; it is not ours to delete.
     benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
     ConsoleReport console(ConsoleReport::OO_None);
-    benchmark::RunSpecifiedBenchmarks(dynamic_cast<benchmark::ConsoleReporter*>(display) ? &console : display);
+    benchmark::RunSpecifiedBenchmarks(dynamic_cast<benchmark::ConsoleReporter*>(display) ? &console
+                                                                                         : display);
 }
 
 int RunBenchmarks(int argc, char** argv) {

@@ -675,4 +675,6 @@ BENCHMARK(BM_FlagToggle_Ecs<true>)->Name("BM_FlagToggleWatched_Ecs")->Unit(bench
 
 } // namespace ecs_bench
 
-int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

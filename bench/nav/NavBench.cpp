@@ -179,4 +179,6 @@ BENCHMARK(BM_CrowdStep)->Arg(100)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

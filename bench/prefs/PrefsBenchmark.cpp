@@ -179,4 +179,6 @@ BENCHMARK(BM_EventManagerDispatchWithoutParameters);
 
 } // namespace
 
-int main(int argc, char** argv) { return bench::RunBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -14,7 +14,8 @@ namespace engine::audio {
 namespace {
 
 #if defined(__linux__) && !defined(__ANDROID__)
-void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {
+}
 #endif
 
 // Without a sound card ALSA writes nine lines of its own to stderr ("ALSA lib confmisc.c:855:

@@ -210,7 +210,6 @@ std::string Window::UserDataFolder() {
     return folder;
 }
 
-
 std::string Window::PreferencesFile() {
     const std::string folder = UserDataFolder();
     if (folder.empty()) {
@@ -232,8 +231,8 @@ std::string Window::PreferencesFile() {
         }
         fs::rename(from, file.string() + suffix, error);
         if (error) {
-            Log::Write("Preferences: " + from.string() + " cannot be moved to " + folder + " (" + error.message() +
-                       "); the save is used where it is");
+            Log::Write("Preferences: " + from.string() + " cannot be moved to " + folder + " (" +
+                       error.message() + "); the save is used where it is");
             // Whatever did move goes back beside its database.
             for (const char* moved : {"-wal", "-shm", "-journal"}) {
                 if (std::string(moved) == suffix) {

@@ -221,10 +221,12 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
     std::vector<std::string> withTrace = args;
     withTrace.push_back("--trace");
     ASSERT_EQ(sim::RunCommandLine(withTrace, traced, err), 0) << traced.str() << err.str();
-    for (const char* line : {"[frame 5] ++++\n", "[frame 3] game state: \"Play\"\n",
-                             "[frame 5] {\"count\":\"SelectedTargetComponent\"} = 1\n",
-                             "[frame 40] {\"count\":\"SelectedTargetComponent\"} = 0\n", "In all: 2 objects grabbed"}) {
-        EXPECT_NE(traced.str().find(line), std::string::npos) << "no line " << line << " in\n" << traced.str();
+    for (const char* line :
+         {"[frame 5] ++++\n", "[frame 3] game state: \"Play\"\n",
+          "[frame 5] {\"count\":\"SelectedTargetComponent\"} = 1\n",
+          "[frame 40] {\"count\":\"SelectedTargetComponent\"} = 0\n", "In all: 2 objects grabbed"}) {
+        EXPECT_NE(traced.str().find(line), std::string::npos) << "no line " << line << " in\n"
+                                                              << traced.str();
     }
 }
 
@@ -232,7 +234,8 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
 TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(sim::RunCommandLine({"--assets", Source + "/assets", "--play"}, out, err), 0) << out.str() << err.str();
+    ASSERT_EQ(sim::RunCommandLine({"--assets", Source + "/assets", "--play"}, out, err), 0)
+        << out.str() << err.str();
     const std::string told = out.str();
     EXPECT_EQ(told.rfind("What happened (" + Source + "/assets/demo/play.scenario.json):\n", 0), 0u) << told;
     EXPECT_NE(told.find("a tap at (270, 125): the game state goes to Play"), std::string::npos) << told;
