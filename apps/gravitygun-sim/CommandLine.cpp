@@ -12,12 +12,14 @@ namespace sim {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--prefs FILE]\n";
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
-    "  --play           play the demo (DIR/demo/play.scenario.json) with the trace on\n"
+    "  --play           play the demo (DIR/demo/play.scenario.json) and tell what happened\n"
     "  --trace          print log lines, game state changes and watched values frame by frame\n"
+    "  --account        end with what the run did: touches, objects grabbed and fired, coins,\n"
+    "                   the state reached, frames and frame times (--play always does)\n"
     "  --prefs FILE     a preferences file to start from (default: a fresh install, in memory)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
@@ -51,6 +53,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             play = true;
             continue;
         }
+        if (arg == "--account") {
+            options.Account = true;
+            continue;
+        }
         if (arg != "--assets" && arg != "--scenario" && arg != "--prefs") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
@@ -73,7 +79,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (play) {
         scenarioFile = (options.Assets / "demo" / "play.scenario.json").string();
-        options.Trace = true;
+        options.Account = true;
     }
     Scenario scenario;
     try {
@@ -82,8 +88,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         out << "FAIL " << e.what() << "\n";
         return 2;
     }
-    // Scenarios start from a fresh install unless a preferences file is named.
-    if (!prefsFile.empty()) {
+    // Scenarios start from a fresh install, in memory, unless a preferences file is named.
+    if (prefsFile.empty()) {
+        engine::prefs::Prefs::Close();
+    } else {
         engine::prefs::Prefs::Open(prefsFile);
     }
     int result = 0;

@@ -23,6 +23,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -127,6 +128,9 @@ void Simulator::WatchPipeline() {
     }
     systems->SetObserver([this, systems](size_t index) {
         const std::string& name = systems->Timings()[index].Name;
+        if (_account && name == "MoneyCollectSystem") {
+            _account->AddCoins(static_cast<int>(systems->GetWorld().CountOf("MoneyCollectEvent")));
+        }
         for (const SystemSample& wanted : _samples) {
             if (wanted.System != name) {
                 continue;
@@ -523,6 +527,9 @@ int Simulator::Run(const Scenario& scenario) {
     if (!ApplyAssets(scenario) || !LoadFirstScene(scenario)) {
         return 2;
     }
+    if (_options.Account) {
+        _account.emplace(scenario);
+    }
     std::vector<json> lastWatch(scenario.Watches.size());
     std::string lastState;
     int checked = 0;
@@ -541,7 +548,13 @@ int Simulator::Run(const Scenario& scenario) {
                 _samples.push_back({after.value("system", ""), after.value("count", ""), nullptr});
             }
         }
+        const auto started = std::chrono::steady_clock::now();
         Tick(scenario.FrameTime);
+        if (_account) {
+            _account->Observe(
+                frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+                *_engine, _frameLog);
+        }
         // A load requested during the frame (the boot scene's level, a step) that failed leaves
         // the old scene running; the run would go on checking the wrong thing.
         if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
@@ -583,7 +596,16 @@ int Simulator::Run(const Scenario& scenario) {
             }
         }
     }
-    Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames, " << checked << " checks held\n";
+    if (_account) {
+        _account->Print(Out());
+    }
+    // A run that checks nothing (the demo play) has no verdict to give beyond its account.
+    if (!scenario.Expectations.empty()) {
+        Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames, " << checked
+              << " checks held\n";
+    } else if (!_account) {
+        Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames played (it checks nothing)\n";
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/gravitygun-sim/PlayAccount.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "engine/core/EffectLog.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,7 @@ public:
     struct Options {
         std::filesystem::path Assets = "assets";
         bool Trace = false;    // print log lines, state changes and watches per frame
+        bool Account = false;  // end with what the run did, in a few lines (PlayAccount)
         std::ostream* Out = nullptr; // where the trace and the verdict go (stdout by default)
     };
 
@@ -90,6 +92,7 @@ private:
     engine::ecs::Systems* _observed = nullptr;
     std::vector<SystemSample> _samples;      // what expectations of this frame sample per system
     std::vector<SystemSample> _frameSamples; // values taken during the last frame
+    std::optional<PlayAccount> _account;
 };
 
 } // namespace sim

@@ -1,6 +1,6 @@
 // gravitygun-sim: runs the game headless at a fixed frame time, from a scenario file.
-//   gravitygun-sim --assets DIR --scenario FILE [--trace] [--prefs FILE]
-//   gravitygun-sim --assets DIR --play          (the demo script, traced)
+//   gravitygun-sim --assets DIR --scenario FILE [--trace] [--account] [--prefs FILE]
+//   gravitygun-sim --assets DIR --play [--trace] (the demo script, told at its end)
 //   gravitygun-sim --help
 
 #include "apps/gravitygun-sim/CommandLine.h"

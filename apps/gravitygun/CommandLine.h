@@ -14,7 +14,7 @@ namespace app {
 struct CommandLine {
     std::string Scene = "Boot";
     std::filesystem::path Assets = "assets";
-    std::string Prefs;           // empty: the user's data folder
+    std::string Prefs;           // empty: the user's data folder, or memory for scripted and screenshot runs
     long long Frames = -1;       // quit after this many frames; -1: when the window closes
     long long ScreenshotAt = -1; // the frame saved to Out before quitting; -1: none
     std::string Out;

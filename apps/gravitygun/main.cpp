@@ -204,8 +204,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A file that cannot be used leaves the game on unsaved preferences; the store says why.
-    engine::prefs::Prefs::Open(
-        options.Prefs.empty() ? engine::platform::Window::UserDataFolder() + "prefs.sqlite" : options.Prefs);
+    // Scripted and screenshot runs play on preferences in memory unless --prefs names a file: a
+    // script's coins must not land in the player's save.
+    if (!options.Prefs.empty()) {
+        engine::prefs::Prefs::Open(options.Prefs);
+    } else if (!options.Script && options.ScreenshotAt < 0) {
+        if (const std::string file = engine::platform::Window::PreferencesFile(); !file.empty()) {
+            engine::prefs::Prefs::Open(file);
+        } else {
+            std::cerr << "gravitygun: no user data folder (" << SDL_GetError()
+                      << "); the preferences are not saved\n";
+        }
+    }
     // The window is the one place that plays through the sound card; tests and the simulator mix
     // into the null device.
     engine::audio::AudioModule::SetDeviceWanted(true);

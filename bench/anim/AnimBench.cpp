@@ -5,6 +5,7 @@
 //   bench_anim --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include "bench/common/AllocationHook.h"
+#include "bench/common/ConsoleReport.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -114,4 +115,6 @@ BENCHMARK(BM_TweenStep)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // iteration ("allocs") over the timed loop.
 
 #include "bench/common/AllocationHook.h"
+#include "bench/common/ConsoleReport.h"
 #include "bench/ecs/BenchComponents.h"
 #include "bench/ecs/PlainWorld.h"
 #include "engine/ecs/Filter.h"
@@ -674,4 +675,6 @@ BENCHMARK(BM_FlagToggle_Ecs<true>)->Name("BM_FlagToggleWatched_Ecs")->Unit(bench
 
 } // namespace ecs_bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

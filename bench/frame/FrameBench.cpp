@@ -15,6 +15,7 @@
 // program prints the per-system times of each case, slowest first.
 
 #include "bench/common/AllocationHook.h"
+#include "bench/common/ConsoleReport.h"
 #include "bench/frame/SandboxRun.h"
 #include "engine/ecs/Systems.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, rest.data())) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunWithConsoleReport();
     benchmark::Shutdown();
     PrintSystems();
     return 0;

@@ -1,3 +1,4 @@
+#include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavGeometry.h"
@@ -178,4 +179,6 @@ BENCHMARK(BM_CrowdStep)->Arg(100)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -13,6 +13,7 @@
 // template with a Rigidbody and a BoxCollider, or the activation of a pooled inactive box, up to
 // the point where a query sees the new body. Their time should not grow with the level.
 
+#include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -360,7 +361,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunWithConsoleReport();
     Pile().reset();
     benchmark::Shutdown();
     return 0;

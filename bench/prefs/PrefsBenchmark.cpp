@@ -1,4 +1,5 @@
 #include "bench/common/AllocationHook.h"
+#include "bench/common/ConsoleReport.h"
 
 #include "engine/prefs/PrefsStore.h"
 #include "game/util/EventManager.h"
@@ -178,4 +179,6 @@ BENCHMARK(BM_EventManagerDispatchWithoutParameters);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // OpenGL renderer. Counters report the draw calls, batches and particles per frame.
 //   bench_render --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
+#include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Window.h"
@@ -141,4 +142,6 @@ BENCHMARK(GlRendererFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunBenchmarks(argc, argv);
+}

@@ -8,6 +8,7 @@
 // "PooledCoins" is a scene whose ObjectPoolController holds N coins (each a body, a collider and a
 // child with a renderer, so 2N objects), built by its Start as in a level. Only the unload is timed.
 
+#include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Component.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv) {
     }
     int count = static_cast<int>(rest.size());
     benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunWithConsoleReport();
     benchmark::Shutdown();
     return 0;
 }

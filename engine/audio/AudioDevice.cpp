@@ -6,9 +6,38 @@
 
 #include <cstring>
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace engine::audio {
+namespace {
+
+#if defined(__linux__) && !defined(__ANDROID__)
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {
+}
+#endif
+
+// Without a sound card ALSA writes nine lines of its own to stderr ("ALSA lib confmisc.c:855:
+// (parse_card) cannot find card '0'"...) before SDL gives up; the audio module's one line says
+// what happened. The handler goes on the libasound SDL uses: the loader hands out the one already
+// in the process (or loads it for SDL to find), and it stays loaded so the handler stays set.
+void SilenceAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static const bool silenced = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+        auto* set = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+        return set && set(&IgnoreAlsaError) == 0;
+    }();
+    (void)silenced;
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(int wantedRate, std::string& error) {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio does not start: ") + SDL_GetError();
         return nullptr;

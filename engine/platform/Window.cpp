@@ -1,10 +1,13 @@
 #include "engine/platform/Window.h"
 
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <filesystem>
 
 namespace engine::platform {
 namespace {
@@ -197,13 +200,53 @@ void Window::Swap() {
 }
 
 std::string Window::UserDataFolder() {
-    char* path = SDL_GetPrefPath("GravityGun", "GravityGun");
+    // No organisation folder: with one, SDL nests the app's folder in one of the same name.
+    char* path = SDL_GetPrefPath("", "GravityGun");
     if (!path) {
         return {};
     }
     std::string folder = path;
     SDL_free(path);
     return folder;
+}
+
+std::string Window::PreferencesFile() {
+    const std::string folder = UserDataFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(folder) / "prefs.sqlite";
+    const fs::path oldFolder = fs::path(folder) / "GravityGun";
+    const fs::path oldFile = oldFolder / "prefs.sqlite";
+    std::error_code error;
+    if (fs::exists(file, error) || !fs::is_regular_file(oldFile, error)) {
+        return file.string();
+    }
+    // The journal files go first: a database without its hot journal would read as an older state.
+    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
+        const fs::path from = oldFile.string() + suffix;
+        if (!fs::exists(from, error)) {
+            continue;
+        }
+        fs::rename(from, file.string() + suffix, error);
+        if (error) {
+            Log::Write("Preferences: " + from.string() + " cannot be moved to " + folder + " (" +
+                       error.message() + "); the save is used where it is");
+            // Whatever did move goes back beside its database.
+            for (const char* moved : {"-wal", "-shm", "-journal"}) {
+                if (std::string(moved) == suffix) {
+                    break;
+                }
+                std::error_code ignored;
+                fs::rename(file.string() + moved, oldFile.string() + moved, ignored);
+            }
+            return oldFile.string();
+        }
+    }
+    fs::remove(oldFolder, error); // only when nothing else is left in it
+    Log::Write("Preferences: moved the save from " + oldFile.string() + " to " + file.string());
+    return file.string();
 }
 
 } // namespace engine::platform

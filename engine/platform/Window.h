@@ -54,8 +54,14 @@ public:
     const std::string& Description() const { return _description; }
 
     /// The user's data folder for this app (created if missing), ending in a separator; empty when
-    /// SDL cannot tell.
+    /// SDL cannot tell. On Linux $XDG_DATA_HOME/GravityGun/ (else ~/.local/share/GravityGun/).
     static std::string UserDataFolder();
+    /// The player's preferences file, prefs.sqlite in UserDataFolder(). Builds before this one kept
+    /// it one folder deeper (GravityGun/GravityGun/): a save found only there is moved here first,
+    /// with its journal files, and the emptied folder goes. When it cannot be moved, the old file is
+    /// returned and used where it is; a save here already wins and the old one is left alone.
+    /// Empty when there is no data folder.
+    static std::string PreferencesFile();
 
 private:
     Window() = default;

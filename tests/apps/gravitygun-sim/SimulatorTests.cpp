@@ -187,3 +187,59 @@ TEST_F(SimulatorStepsTest, ADataAssetRefusedByItsOwnCheckKeepsEveryValueItHad) {
 }
 
 } // namespace
+
+// The account a headless play ends with, for a short run whose every number the scenario fixes
+// (the frame times aside): its lines, and the per-frame trace only when asked for.
+TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
+    const std::vector<std::string> args = {"--assets", Source + "/assets", "--scenario",
+                                           Fixtures + "account.scenario.json", "--account"};
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(sim::RunCommandLine(args, out, err), 0) << out.str() << err.str();
+    const std::string told = out.str();
+    for (const char* line : {
+             "  frame 1         the run starts in the scene gun_yard\n",
+             "  frame 3         the script: raise StartGameEvent\n",
+             "  frame 3         the game state goes to Play\n",
+             "  frames 5-40     a press held 0.70 s: the gun grabbed 2 objects; lifting it fired 2\n",
+             "  frames 44-45    the script: raise MoneyCollectEvent x3\n",
+             "  frames 44-45    3 coins collected\n",
+             "  frame 47        a press of the key W\n",
+             "In all: 2 objects grabbed, 2 fired, 3 coins collected (money 0 -> 3)\n",
+             "Reached: game state Play in the scene gun_yard\n",
+             "50 frames, 1.00 s simulated at 50 frames a second; frame time median ",
+             "The game's debug log: ",
+             "\"++++\" x35",
+         }) {
+        EXPECT_NE(told.find(line), std::string::npos) << "no line " << line << " in\n" << told;
+    }
+    // Nothing is checked, so no verdict on checks; and no frame-by-frame lines without --trace.
+    EXPECT_EQ(told.find("checks held"), std::string::npos) << told;
+    EXPECT_EQ(told.find("[frame "), std::string::npos) << told;
+
+    std::ostringstream traced;
+    std::vector<std::string> withTrace = args;
+    withTrace.push_back("--trace");
+    ASSERT_EQ(sim::RunCommandLine(withTrace, traced, err), 0) << traced.str() << err.str();
+    for (const char* line :
+         {"[frame 5] ++++\n", "[frame 3] game state: \"Play\"\n",
+          "[frame 5] {\"count\":\"SelectedTargetComponent\"} = 1\n",
+          "[frame 40] {\"count\":\"SelectedTargetComponent\"} = 0\n", "In all: 2 objects grabbed"}) {
+        EXPECT_NE(traced.str().find(line), std::string::npos) << "no line " << line << " in\n"
+                                                              << traced.str();
+    }
+}
+
+// The demo that ./run plays without a display ends with its account, not a list of frames.
+TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(sim::RunCommandLine({"--assets", Source + "/assets", "--play"}, out, err), 0)
+        << out.str() << err.str();
+    const std::string told = out.str();
+    EXPECT_EQ(told.rfind("What happened (" + Source + "/assets/demo/play.scenario.json):\n", 0), 0u) << told;
+    EXPECT_NE(told.find("a tap at (270, 125): the game state goes to Play"), std::string::npos) << told;
+    EXPECT_NE(told.find("Reached: game state Play in the scene Sandbox"), std::string::npos) << told;
+    EXPECT_EQ(told.find("[frame "), std::string::npos) << told;
+    EXPECT_EQ(told.find("checks held"), std::string::npos) << told;
+}

@@ -1,8 +1,9 @@
 # Runs the window app once and checks how it ended: its exit code, patterns its output (stdout
-# and stderr together) must hold, and a pattern it must hold exactly once. Lists are separated by
-# "|" so that they pass through -D untouched.
+# and stderr together) must hold, a pattern it must hold exactly once and patterns it must not
+# hold. Lists are separated by "|" so that they pass through -D untouched.
 #
 #   cmake -DCOMMAND="scripts/with-xvfb|540x960x24|...|gravitygun|--frames|5" -DEXIT=1 [-DMATCH="re|re"] [-DONCE=re]
+#         [-DABSENT="re|re"]
 #         [-DASSETS=dir -DWORK=dir -DCUT_SCENE=Name] [-DFRESH=file] -P RunWindowApp.cmake
 #
 # CUT_SCENE copies ASSETS to WORK and cuts that scene's file in half, as a write that stopped part
@@ -11,6 +12,7 @@
 
 string(REPLACE "|" ";" command "${COMMAND}")
 string(REPLACE "|" ";" patterns "${MATCH}")
+string(REPLACE "|" ";" absent "${ABSENT}")
 
 if(CUT_SCENE)
     file(REMOVE_RECURSE "${WORK}")
@@ -35,6 +37,11 @@ endif()
 foreach(pattern IN LISTS patterns)
     if(NOT output MATCHES "${pattern}")
         string(APPEND faults "no line matches '${pattern}'\n")
+    endif()
+endforeach()
+foreach(pattern IN LISTS absent)
+    if(output MATCHES "${pattern}")
+        string(APPEND faults "a line matches '${pattern}'\n")
     endif()
 endforeach()
 if(ONCE)
