@@ -122,6 +122,14 @@ int PhysicsWorld::SimulatedObjectCount() const {
     return _world->getNumCollisionObjects();
 }
 
+int PhysicsWorld::AwakeBodyCount() const {
+    int awake = 0;
+    for (const auto& body : _bodies) {
+        awake += body->Type == PhysicsBody::Kind::Body && body->InWorld && body->Object->isActive() ? 1 : 0;
+    }
+    return awake;
+}
+
 void PhysicsWorld::OnFixedStep(float step) {
     if (step <= 0.0f) {
         return;

@@ -104,6 +104,8 @@ public:
 
     /// Bullet objects in the simulation: bodies, trigger parts of bodies, static colliders.
     int SimulatedObjectCount() const;
+    /// Rigidbodies in the simulation that are awake (not sleeping).
+    int AwakeBodyCount() const;
     /// Fixed steps run so far.
     int64_t StepCount() const { return _steps; }
     /// Pairs of colliders touching after the last step.
