@@ -22,6 +22,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _placeholder(std::make_unique<btSphereShape>(0.05f)),
       _pool(std::make_unique<BodyPool>()) {
     _matrix.fill(0xFFFFFFFFu);
+    // The gun hangs what it holds on springs made as it picks things up: room for a full load.
+    SpringJoint::Reserve(64);
+    _springs.reserve(64);
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
         if (scene::Asset* asset = assets.TryLoad(SettingsPath)) {
