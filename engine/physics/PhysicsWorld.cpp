@@ -22,9 +22,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _placeholder(std::make_unique<btSphereShape>(0.05f)),
       _pool(std::make_unique<BodyPool>()) {
     _matrix.fill(0xFFFFFFFFu);
-    // The gun hangs what it holds on springs made as it picks things up: room for a full load.
-    SpringJoint::Reserve(64);
-    _springs.reserve(64);
+    // The gun hangs what it holds on springs made as it picks things up: room for a full load
+    // (a pull into the stress yard's pile catches more than a hundred).
+    SpringJoint::Reserve(256);
+    _springs.reserve(256);
+    _unplaced.reserve(64);
+    _placing.reserve(64);
+    _scratchOrphans.reserve(16);
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
         if (scene::Asset* asset = assets.TryLoad(SettingsPath)) {

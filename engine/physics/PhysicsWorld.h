@@ -228,6 +228,17 @@ private:
         PhysicsBody* Body;
     };
     std::vector<DeferredWrite> _ordered;
+    // Scratch of Rebuild (the colliders of a body by kind) and of Register (colliders a new body
+    // takes over, and the objects below it still to look at).
+    std::vector<Collider*> _scratchSolid;
+    std::vector<Collider*> _scratchTriggers;
+    std::vector<Collider*> _scratchAdopted;
+    std::vector<scene::Object*> _scratchObjects;
+    std::vector<Collider*> _scratchOrphans; // of Unregister
+    std::vector<Collider*> _placing;        // of SyncIn: the unplaced colliders being placed
+    std::vector<Collider*> _replace;        // of SyncIn: what moved to another body, re-placed
+    std::vector<Rigidbody*> _rebuild;       // of SyncIn: bodies whose shapes changed
+    std::vector<PhysicsBody*> _statics;     // of SyncIn: static bodies whose shapes changed
 };
 
 } // namespace engine::physics
