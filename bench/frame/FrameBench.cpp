@@ -10,7 +10,10 @@
 // added at run time. "Idle" frames run in play with nobody touching the screen; "Hold" frames run
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
-// coin slides to the player. Counters: frame_us (median frame), allocs (heap allocations per
+// coin slides to the player; "Spawn" times the 1,500 run-time Instantiate calls that make the
+// stress yard. The stress yard settles for 300 frames with physics running before play starts, so
+// timed frames begin from a resting pile (the awake counter says how many bodies were still
+// moving). Counters: frame_us (median frame), allocs (heap allocations per
 // frame), pipeline_us (the game pipeline's share, from its profiler). After the benchmarks the
 // program prints the per-system times of each case, slowest first.
 
