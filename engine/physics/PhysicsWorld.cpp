@@ -5,6 +5,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
+#include "engine/physics/ProxyPairCache.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/platform/Engine.h"
 
@@ -77,6 +78,7 @@ PhysicsWorld::~PhysicsWorld() {
     _world.reset();
     _solver.reset();
     _broadphase.reset();
+    _pairs.reset();
     _dispatcher.reset();
     _configuration.reset();
 }
@@ -90,11 +92,14 @@ void PhysicsWorld::MakeBulletWorld() {
     _world.reset();
     _solver.reset();
     _broadphase.reset();
+    _pairs.reset();
     _dispatcher.reset();
     _configuration.reset();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    // Taking a body out visits its own pairs only (see ProxyPairCache).
+    _pairs = std::make_unique<ProxyPairCache>();
+    _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
