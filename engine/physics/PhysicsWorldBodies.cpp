@@ -49,9 +49,10 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     if (body->Listed) {
         std::erase(_queued, body);
     }
-    const auto it =
-        std::find_if(_bodies.begin(), _bodies.end(), [&](const auto& b) { return b.get() == body; });
-    if (it != _bodies.end()) {
+    // Bodies are listed in the order of their ids, which only grow.
+    const auto it = std::lower_bound(_bodies.begin(), _bodies.end(), body->Id,
+                                     [](const auto& b, uint64_t id) { return b->Id < id; });
+    if (it != _bodies.end() && it->get() == body) {
         _bodies.erase(it);
     }
 }
