@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int StackDepth = 14;
+constexpr int StackDepth = 16;
 constexpr size_t MaxRecords = 1 << 16;
 
 struct Record {
@@ -106,21 +106,27 @@ std::string Symbolise(void* address) {
     return text;
 }
 
+/// Allocate, kept out of tail position: a tail call would drop operator new's own frame from the
+/// stack, and the skip in RecordedSites would then hide the real caller instead.
+[[gnu::always_inline]] inline void* Framed(size_t size, size_t alignment, bool nothrow) {
+    void* memory = Allocate(size, alignment, nothrow);
+    asm volatile("" : : "r"(memory) : "memory");
+    return memory;
+}
+
 } // namespace
 
-void* operator new(size_t size) { return Allocate(size, 0, false); }
-void* operator new[](size_t size) { return Allocate(size, 0, false); }
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size, 0, true); }
-void* operator new(size_t size, std::align_val_t align) { return Allocate(size, static_cast<size_t>(align), false); }
-void* operator new[](size_t size, std::align_val_t align) {
-    return Allocate(size, static_cast<size_t>(align), false);
-}
+void* operator new(size_t size) { return Framed(size, 0, false); }
+void* operator new[](size_t size) { return Framed(size, 0, false); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Framed(size, 0, true); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Framed(size, 0, true); }
+void* operator new(size_t size, std::align_val_t align) { return Framed(size, static_cast<size_t>(align), false); }
+void* operator new[](size_t size, std::align_val_t align) { return Framed(size, static_cast<size_t>(align), false); }
 void* operator new(size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<size_t>(align), true);
+    return Framed(size, static_cast<size_t>(align), true);
 }
 void* operator new[](size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-    return Allocate(size, static_cast<size_t>(align), true);
+    return Framed(size, static_cast<size_t>(align), true);
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }

@@ -3,14 +3,17 @@
 // renderer (the null backend, so no GL), as engine::Engine::Tick runs it at 1/60 s.
 //
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-//   build/release/bench_frame --sites      (where steady-state frames allocate, with call stacks)
+//   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
 // Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
 // added at run time. "Idle" frames run in play with nobody touching the screen; "Hold" frames run
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
-// coin slides to the player. Counters: frame_us (median frame), allocs (heap allocations per
+// coin slides to the player; "Spawn" times the 1,500 run-time Instantiate calls that make the
+// stress yard. The stress yard settles for 300 frames with physics running before play starts, so
+// timed frames begin from a resting pile (the awake counter says how many bodies were still
+// moving). Counters: frame_us (median frame), allocs (heap allocations per
 // frame), pipeline_us (the game pipeline's share, from its profiler). After the benchmarks the
 // program prints the per-system times of each case, slowest first.
 
@@ -71,6 +74,9 @@ int64_t PipelineNs(engine::ecs::Systems* systems) {
     return total;
 }
 
+// Frames the stress yard runs, physics on, before play starts: long enough for the pile to sleep.
+constexpr int StressSettle = 300;
+
 std::unique_ptr<SandboxRun> MakeRun(bool stress, int settle) {
     SandboxRun::Options options;
     options.Assets = g_assets;
@@ -94,7 +100,7 @@ void Keep(const std::string& name, SandboxRun& run, uint64_t frames, double medi
 
 /// A run past the start button and settled for `settle` frames, the pointer held when `hold`.
 std::unique_ptr<SandboxRun> SettledRun(bool stress, bool hold, int settle) {
-    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? 240 : 120);
+    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? StressSettle : 120);
     run->StartGame();
     run->Frames(2);
     if (hold) {
@@ -110,6 +116,8 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     if (engine::ecs::Systems* systems = run->Pipeline()) {
         systems->ResetTimings();
     }
+    const auto* world = run->GetEngine().GetModule<engine::physics::PhysicsWorld>();
+    const int awake = world ? world->AwakeBodyCount() : 0;
     std::vector<int64_t> samples;
     samples.reserve(1 << 16);
     int64_t pipeline = 0;
@@ -134,6 +142,7 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     if (const auto* physics = run->GetEngine().GetModule<engine::physics::PhysicsWorld>()) {
         state.counters["touching"] = static_cast<double>(physics->TouchingPairCount());
     }
+    state.counters["awake"] = awake;
     state.counters["bodies"] = run->AddedBodies();
     state.counters["coins"] = run->AddedCoins();
     Keep(name, *run, state.iterations(), median, allocs);
@@ -153,37 +162,51 @@ void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold"
 constexpr int PullFrames = 15;
 void BM_Stress_Pull(benchmark::State& state) {
     std::vector<int64_t> samples;
+    std::vector<int64_t> firsts;
     int64_t pipeline = 0;
     int64_t render = 0;
     size_t allocs = 0;
+    size_t worst = 0;
+    int awake = 0;
     std::unique_ptr<SandboxRun> run;
     for (auto _ : state) {
         state.PauseTiming();
         run.reset();
-        run = MakeRun(true, 90);
+        run = MakeRun(true, StressSettle);
         run->StartGame();
         run->Frames(2);
         if (engine::ecs::Systems* systems = run->Pipeline()) {
             systems->ResetTimings();
         }
+        if (const auto* world = run->GetEngine().GetModule<engine::physics::PhysicsWorld>()) {
+            awake = world->AwakeBodyCount();
+        }
         run->PointerDown();
         state.ResumeTiming();
         int64_t total = 0;
-        const size_t before = bench::AllocationCount();
         for (int i = 0; i < PullFrames; ++i) {
+            const size_t before = bench::AllocationCount();
             const int64_t ns = run->Frame();
+            const size_t made = bench::AllocationCount() - before;
+            allocs += made;
+            worst = std::max(worst, made);
             total += ns;
             samples.push_back(ns);
+            if (i == 0) {
+                firsts.push_back(ns);
+            }
             pipeline += PipelineNs(run->Pipeline());
             render += RenderBuildNs(*run);
         }
-        allocs += bench::AllocationCount() - before;
         state.SetIterationTime(total * 1e-9);
     }
     const double frames = static_cast<double>(state.iterations()) * PullFrames;
     const double median = Median(samples);
     state.counters["frame_us"] = median;
+    state.counters["first_us"] = Median(firsts); // the frame of the press itself
     state.counters["allocs"] = allocs / frames;
+    state.counters["allocs_max"] = static_cast<double>(worst); // the most any one frame made
+    state.counters["awake"] = awake;
     state.counters["pipeline_us"] = pipeline / frames / 1000.0;
     state.counters["render_us"] = render / frames / 1000.0;
     state.counters["bodies"] = run ? run->AddedBodies() : 0;
@@ -193,11 +216,29 @@ void BM_Stress_Pull(benchmark::State& state) {
     }
 }
 
+/// Making the stress yard's bodies and coins at run time into the sandbox (1,500 Instantiate calls
+/// in one frame), as one total.
+void BM_Stress_Spawn(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        SandboxRun::Options options;
+        options.Assets = g_assets;
+        options.Stress = true;
+        options.SettleFrames = 1; // the spawns are queued for the step that follows
+        auto run = std::make_unique<SandboxRun>(options);
+        state.SetIterationTime(run->SpawnNs() * 1e-9);
+        state.counters["spawns"] = run->AddedBodies() + run->AddedCoins();
+        run.reset();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_Sandbox_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Sandbox_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Pull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4);
+BENCHMARK(BM_Stress_Spawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void PrintSystems() {
     for (const auto& [name, report] : g_reports) {
@@ -222,6 +263,30 @@ void PrintSystems() {
     }
 }
 
+void PrintRecorded(const char* title, size_t made, int frames) {
+    std::printf("\n%s: %.2f allocations per frame over %d frames\n", title, static_cast<double>(made) / frames,
+                frames);
+    for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
+        std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / frames);
+        for (size_t i = 0; i < site.Frames.size() && i < 11; ++i) {
+            std::printf("      %s\n", site.Frames[i].c_str());
+        }
+    }
+}
+
+/// The first frames of a press in a settled stress yard, recorded.
+void PrintPullSites() {
+    std::unique_ptr<SandboxRun> run = MakeRun(true, StressSettle);
+    run->StartGame();
+    run->Frames(2);
+    run->PointerDown();
+    const size_t before = bench::AllocationCount();
+    bench::StartRecordingSites();
+    run->Frames(PullFrames);
+    bench::StopRecordingSites();
+    PrintRecorded("stress pull start", bench::AllocationCount() - before, PullFrames);
+}
+
 /// Runs a steady-state case for a while, then records the call stacks of every allocation made in
 /// the next frames.
 void PrintSites(bool stress, bool hold) {
@@ -231,35 +296,37 @@ void PrintSites(bool stress, bool hold) {
     bench::StartRecordingSites();
     run->Frames(Frames);
     bench::StopRecordingSites();
-    const size_t made = bench::AllocationCount() - before;
-    std::printf("\n%s %s: %.2f allocations per frame over %d frames\n", stress ? "stress" : "sandbox",
-                hold ? "hold" : "idle", static_cast<double>(made) / Frames, Frames);
-    for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
-        std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / Frames);
-        for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {
-            std::printf("      %s\n", site.Frames[i].c_str());
-        }
-    }
+    const std::string title = std::string(stress ? "stress" : "sandbox") + (hold ? " hold" : " idle");
+    PrintRecorded(title.c_str(), bench::AllocationCount() - before, Frames);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     bool sites = false;
+    bool pullOnly = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
+        } else if (std::strcmp(argv[i], "--sites=pull") == 0) {
+            sites = true;
+            pullOnly = true;
         } else if (std::strncmp(argv[i], "--assets=", 9) == 0) {
             g_assets = argv[i] + 9;
         } else {
             rest.push_back(argv[i]);
         }
     }
+    if (sites && pullOnly) {
+        PrintPullSites();
+        return 0;
+    }
     if (sites) {
         PrintSites(false, false);
         PrintSites(false, true);
         PrintSites(true, true);
+        PrintPullSites();
         return 0;
     }
     int count = static_cast<int>(rest.size());

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
@@ -64,9 +65,17 @@ SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
         systems->SetProfiling(true); // the per-system table of the report
     }
     if (_options.Stress) {
+        const auto start = std::chrono::steady_clock::now();
         Populate();
+        _spawnNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                       .count();
     }
+    // The menu stops game time; the pile settles with physics running, as it would behind a menu
+    // that let the level play, so that timed frames start from a resting yard.
+    const float scale = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(1.0f);
     Frames(_options.SettleFrames);
+    engine::Time::SetTimeScale(scale);
 }
 
 SandboxRun::~SandboxRun() {

@@ -48,6 +48,8 @@ public:
     /// Objects made at run time for the stress case.
     int AddedBodies() const { return _addedBodies; }
     int AddedCoins() const { return _addedCoins; }
+    /// Wall time of making the stress objects (every Instantiate of them), in nanoseconds.
+    int64_t SpawnNs() const { return _spawnNs; }
     /// Distinct log lines written since the run began (the first few).
     const std::vector<std::string>& LogLines() const { return _logLines; }
     size_t LogCount() const { return _logCount; }
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<engine::Engine> _engine;
     int _addedBodies = 0;
     int _addedCoins = 0;
+    int64_t _spawnNs = 0;
     int _logSink = 0;
     size_t _logCount = 0;
     std::vector<std::string> _logLines;

@@ -11,7 +11,8 @@
 //
 // "Spawn" cases put one more box into a level already holding 0, 500 or 2,000: Instantiate of a
 // template with a Rigidbody and a BoxCollider, or the activation of a pooled inactive box, up to
-// the point where a query sees the new body. Their time should not grow with the level.
+// the point where a query sees the new body; "Despawn" puts the pooled box back (its body leaves
+// Bullet). Their time should not grow with the level.
 
 #include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
@@ -342,6 +343,22 @@ void BM_Spawn(benchmark::State& state, bool pooled) {
     state.SetLabel(std::to_string(count) + " boxes in the level" + (all ? "" : "; the ray missed the new box"));
 }
 
+/// One iteration: the pooled box goes back to its pool (deactivated: its body leaves Bullet),
+/// timed; then it comes out again and a step runs, untimed.
+void BM_DespawnPooled(benchmark::State& state) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    SpawnYard yard(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        yard.Pooled->SetActive(true);
+        yard.World->OnFixedStep(Step);
+        state.ResumeTiming();
+        yard.Pooled->SetActive(false);
+    }
+    state.SetLabel(std::to_string(count) + " boxes in the level");
+}
+
 void BM_SpawnInstantiate(benchmark::State& state) {
     BM_Spawn(state, false);
 }
@@ -351,6 +368,7 @@ void BM_SpawnPooled(benchmark::State& state) {
 
 BENCHMARK(BM_SpawnInstantiate)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpawnPooled)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DespawnPooled)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

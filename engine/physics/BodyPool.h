@@ -21,6 +21,8 @@ public:
                 _free.push_back(&slab[i]);
             }
             _slabs.push_back(std::move(slab));
+            // Room for every slot ever made: freeing a body never allocates.
+            _free.reserve(_slabs.size() * SlabSize);
         }
         Slot* slot = _free.back();
         _free.pop_back();

@@ -5,6 +5,7 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
+#include "engine/physics/ProxyPairCache.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/platform/Engine.h"
 
@@ -22,6 +23,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : _engine(engine), _placeholder(std::make_unique<btSphereShape>(0.05f)),
       _pool(std::make_unique<BodyPool>()) {
     _matrix.fill(0xFFFFFFFFu);
+    // The gun hangs what it holds on springs made as it picks things up: room for a full load
+    // (a pull into the stress yard's pile catches more than a hundred).
+    SpringJoint::Reserve(256);
+    _springs.reserve(256);
+    _unplaced.reserve(64);
+    _placing.reserve(64);
+    _scratchOrphans.reserve(16);
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
         if (scene::Asset* asset = assets.TryLoad(SettingsPath)) {
@@ -70,6 +78,7 @@ PhysicsWorld::~PhysicsWorld() {
     _world.reset();
     _solver.reset();
     _broadphase.reset();
+    _pairs.reset();
     _dispatcher.reset();
     _configuration.reset();
 }
@@ -83,11 +92,14 @@ void PhysicsWorld::MakeBulletWorld() {
     _world.reset();
     _solver.reset();
     _broadphase.reset();
+    _pairs.reset();
     _dispatcher.reset();
     _configuration.reset();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    // Taking a body out visits its own pairs only (see ProxyPairCache).
+    _pairs = std::make_unique<ProxyPairCache>();
+    _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
@@ -120,6 +132,14 @@ void PhysicsWorld::SetGravity(glm::vec3 gravity) {
 int PhysicsWorld::SimulatedObjectCount() const {
     AddQueued();
     return _world->getNumCollisionObjects();
+}
+
+int PhysicsWorld::AwakeBodyCount() const {
+    int awake = 0;
+    for (const auto& body : _bodies) {
+        awake += body->Type == PhysicsBody::Kind::Body && body->InWorld && body->Object->isActive() ? 1 : 0;
+    }
+    return awake;
 }
 
 void PhysicsWorld::OnFixedStep(float step) {

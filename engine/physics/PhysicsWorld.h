@@ -19,6 +19,7 @@
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
+class btOverlappingPairCache;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionShape;
@@ -118,6 +119,8 @@ public:
 
     /// Bullet objects in the simulation: bodies, trigger parts of bodies, static colliders.
     int SimulatedObjectCount() const;
+    /// Rigidbodies in the simulation that are awake (not sleeping).
+    int AwakeBodyCount() const;
     /// Fixed steps run so far.
     int64_t StepCount() const { return _steps; }
     /// Pairs of colliders touching after the last step.
@@ -195,6 +198,7 @@ private:
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<btOverlappingPairCache> _pairs; // the broadphase's; outlives it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
@@ -257,6 +261,17 @@ private:
         glm::quat LocalRotation;
     };
     std::vector<RenderWrite> _renderWrites;
+    // Scratch of Rebuild (the colliders of a body by kind) and of Register (colliders a new body
+    // takes over, and the objects below it still to look at).
+    std::vector<Collider*> _scratchSolid;
+    std::vector<Collider*> _scratchTriggers;
+    std::vector<Collider*> _scratchAdopted;
+    std::vector<scene::Object*> _scratchObjects;
+    std::vector<Collider*> _scratchOrphans; // of Unregister
+    std::vector<Collider*> _placing;        // of SyncIn: the unplaced colliders being placed
+    std::vector<Collider*> _replace;        // of SyncIn: what moved to another body, re-placed
+    std::vector<Rigidbody*> _rebuild;       // of SyncIn: bodies whose shapes changed
+    std::vector<PhysicsBody*> _statics;     // of SyncIn: static bodies whose shapes changed
 };
 
 } // namespace engine::physics

@@ -52,9 +52,10 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
     if (body->Listed) {
         std::erase(_queued, body);
     }
-    const auto it =
-        std::find_if(_bodies.begin(), _bodies.end(), [&](const auto& b) { return b.get() == body; });
-    if (it != _bodies.end()) {
+    // Bodies are listed in the order of their ids, which only grow.
+    const auto it = std::lower_bound(_bodies.begin(), _bodies.end(), body->Id,
+                                     [](const auto& b, uint64_t id) { return b->Id < id; });
+    if (it != _bodies.end() && it->get() == body) {
         _bodies.erase(it);
     }
 }
@@ -161,8 +162,10 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
     if (rb._triggers) {
         RemoveFromWorld(*rb._triggers);
     }
-    std::vector<Collider*> solid;
-    std::vector<Collider*> triggers;
+    std::vector<Collider*>& solid = _scratchSolid;
+    std::vector<Collider*>& triggers = _scratchTriggers;
+    solid.clear();
+    triggers.clear();
     for (Collider* collider : rb._colliders) {
         (collider->_isTrigger ? triggers : solid).push_back(collider);
     }
@@ -345,13 +348,16 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 
     // Colliders below that now belong to this body leave where they were (static or an
     // ancestor's body).
-    std::vector<Collider*> adopted;
-    std::vector<scene::Object*> stack{&rb.GetObject()};
+    std::vector<Collider*>& adopted = _scratchAdopted;
+    std::vector<scene::Object*>& stack = _scratchObjects;
+    adopted.clear();
+    stack.assign(1, &rb.GetObject());
     while (!stack.empty()) {
         scene::Object* object = stack.back();
         stack.pop_back();
-        for (Collider* collider : object->GetComponents<Collider>()) {
-            if (collider->_registered && collider->_owner != &rb && ResolveOwner(*collider) == &rb) {
+        for (const auto& component : object->Components()) {
+            auto* collider = dynamic_cast<Collider*>(component.get());
+            if (collider && component->IsAlive() && collider->_registered && collider->_owner != &rb && ResolveOwner(*collider) == &rb) {
                 adopted.push_back(collider);
             }
         }
@@ -384,7 +390,9 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     }
     DetachJoints(rb);
     rb._registered = false;
-    std::vector<Collider*> orphans = std::move(rb._colliders);
+    // Copied out, so the body keeps its list's room for when it comes back (a pooled object).
+    std::vector<Collider*>& orphans = _scratchOrphans;
+    orphans.assign(rb._colliders.begin(), rb._colliders.end());
     rb._colliders.clear();
     for (Collider* collider : orphans) {
         collider->_owner = nullptr;

@@ -17,7 +17,8 @@ int Depth(const scene::Transform& t) {
 } // namespace
 
 bool PhysicsWorld::SyncIn() {
-    std::vector<Collider*> unplaced;
+    std::vector<Collider*>& unplaced = _placing; // both lists keep their room
+    unplaced.clear();
     unplaced.swap(_unplaced);
     for (Collider* collider : unplaced) {
         if (collider->_registered && !collider->_body && collider->IsActiveAndEnabled()) {
@@ -30,9 +31,12 @@ bool PhysicsWorld::SyncIn() {
     // code, velocities before the step, and what changed shape. Shape changes are applied after
     // the pass, since rebuilding changes the body list.
     bool moving = false;
-    std::vector<Collider*> replace;
-    std::vector<Rigidbody*> rebuild;
-    std::vector<PhysicsBody*> statics;
+    std::vector<Collider*>& replace = _replace;
+    std::vector<Rigidbody*>& rebuild = _rebuild;
+    std::vector<PhysicsBody*>& statics = _statics;
+    replace.clear();
+    rebuild.clear();
+    statics.clear();
     const size_t count = _bodies.size();
     for (size_t i = 0; i < count; ++i) {
         // Bullet's own step sweeps the caches, so each transform and collider read here comes from

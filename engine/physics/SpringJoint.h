@@ -6,6 +6,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstddef>
+
 namespace engine::physics {
 
 class Rigidbody;
@@ -39,6 +41,13 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    /// Joints come and go as objects are picked up and let go: their memory is kept in slabs and
+    /// handed out again instead of coming from the heap each time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    /// Makes room for `count` joints alive at once without touching the heap (never shrinks).
+    static void Reserve(std::size_t count);
 
     static void Reflect(scene::TypeBuilder<SpringJoint>& type);
 

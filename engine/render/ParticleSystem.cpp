@@ -165,11 +165,18 @@ void ParticleSystem::Simulate(float delta) {
     if (!_playing) {
         return;
     }
-    // Bursts may be set after Play (or change between frames): order them by time each frame.
+    // Bursts may be set after Play (or change between frames): order them by time each frame,
+    // in place (a stable sort takes a buffer from the heap; a handful of bursts need none).
     _burstOrder.resize(Bursts.size());
     std::iota(_burstOrder.begin(), _burstOrder.end(), size_t{0});
-    std::stable_sort(_burstOrder.begin(), _burstOrder.end(),
-                     [this](size_t a, size_t b) { return Bursts[a].Time < Bursts[b].Time; });
+    for (size_t i = 1; i < _burstOrder.size(); ++i) {
+        const size_t index = _burstOrder[i];
+        size_t j = i;
+        for (; j > 0 && Bursts[_burstOrder[j - 1]].Time > Bursts[index].Time; --j) {
+            _burstOrder[j] = _burstOrder[j - 1];
+        }
+        _burstOrder[j] = index;
+    }
     const float duration = std::max(1e-3f, Duration);
     float remaining = delta;
     // A long frame may cross the delay, several bursts and the end of a cycle: walk it in pieces.
@@ -258,6 +265,19 @@ void ParticleSystem::Finish() {
 }
 
 void ParticleSystem::OnEnable() {
+    // Room for the most particles a cycle keeps alive at once, taken while the object is made (a
+    // pooled effect is enabled once when its pool is filled): playing it later allocates nothing.
+    int bursts = 0;
+    for (const ParticleBurst& burst : Bursts) {
+        bursts += std::max(0, burst.Count);
+    }
+    const float lifetime = std::max({StartLifetime.x, StartLifetime.y, 0.0f});
+    const float cycles = Looping ? std::ceil(lifetime / std::max(1e-3f, Duration)) + 1.0f : 1.0f;
+    const float rate = std::max(0.0f, EmissionRate) * (Looping ? lifetime : std::min(lifetime, Duration));
+    const float peak = std::min(static_cast<float>(std::max(0, MaxParticles)),
+                                std::ceil(rate) + 1.0f + static_cast<float>(bursts) * cycles);
+    _live.reserve(static_cast<size_t>(peak));
+    _burstOrder.reserve(Bursts.size());
     if (RenderModule* module = RenderModule::Current(); module && !_registered) {
         module->Register(*this);
         _registered = true;

@@ -53,9 +53,19 @@ void NotifySubtree(Object& object) {
         }
         object.GetManager().OnActivationChanged(*component, component->IsActiveAndEnabled());
     }
-    // Copy: an OnEnable/OnDisable hook may re-parent children.
-    const std::vector<Transform*> children = object.GetTransform().Children();
-    for (Transform* child : children) {
+    // Copied, since an OnEnable/OnDisable hook may re-parent children, onto one stack that nested
+    // calls share: once it has grown, toggling a pooled object allocates nothing.
+    static std::vector<Transform*> stack;
+    const size_t base = stack.size();
+    const auto& children = object.GetTransform().Children();
+    stack.insert(stack.end(), children.begin(), children.end());
+    const size_t end = stack.size();
+    struct Pop {
+        size_t Base;
+        ~Pop() { stack.resize(Base); }
+    } pop{base};
+    for (size_t i = base; i < end; ++i) {
+        Transform* child = stack[i];
         if (child->GetObject().ActiveSelf()) {
             NotifySubtree(child->GetObject());
         }

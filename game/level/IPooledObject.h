@@ -1,12 +1,6 @@
 #pragma once
 
-#include "engine/scene/Object.h"
-#include "engine/scene/Ref.h"
-
-#include <queue>
-
-/// The objects of one pool, the next one to hand out at the front.
-using PoolQueue = std::queue<engine::scene::Ref<engine::scene::Object>>;
+#include "game/level/PoolQueue.h"
 
 /// Implemented by a component of every pooled object; only instances that carry one enter their
 /// pool.
