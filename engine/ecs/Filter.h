@@ -41,6 +41,13 @@ struct AllDistinct<First, Rest...>
 ///   for (Entity e : _filter.Iterate()) { ... }  // the returned range holds the lock
 /// Both unlock when the loop ends, by break, return or exception.
 ///
+/// The fastest loop hands the included components straight to a callable, in Inc<...> order:
+///   _filter.Each([](A& a, B& b) { ... });
+///   _filter.Each([](Entity e, A& a, B& b) { ... });
+/// It also holds the lock, so membership is what it was when Each began. A member that loses one of
+/// the included components (or is destroyed) during Each is skipped from then on, since there is no
+/// component left to hand; one that gets it back later in the same loop is visited with the new one.
+///
 /// Copies share the binding of the original but are not registered with any system.
 template <class IncList, class ExcList = Exc<>> class Filter {
     static_assert(sizeof(IncList) == 0, "write Filter<Inc<A, ...>> or Filter<Inc<A, ...>, Exc<B, ...>>");
@@ -70,6 +77,47 @@ public:
     EntityFilter::Sentinel end() const noexcept { return {}; }
     /// A range that holds the lock while it lives. Throws std::logic_error if not bound.
     EntityFilter::Range Iterate() { return Shared().Iterate(); }
+
+    /// Calls `fn(I&...)` or `fn(Entity, I&...)` for each member that holds every included component,
+    /// in the order of the range-for loops. Throws std::logic_error if the filter is not bound.
+    template <class Fn> void Each(Fn&& fn) {
+        constexpr bool kWithEntity = std::is_invocable_v<Fn&, Entity, I&...>;
+        static_assert(kWithEntity || std::is_invocable_v<Fn&, I&...>,
+                      "Filter::Each: the callable takes (I&...) or (Entity, I&...) in Inc<...> order");
+        EntityFilter& shared = Shared();
+        const EntityFilter::Range lock(shared);
+        constexpr size_t kStride = 1 + sizeof...(I);
+        const uint64_t* const rows = shared._rows.data();
+        const size_t count = shared._count;
+        const std::array<uint32_t, sizeof...(I)> columns = _columns;
+        size_t position = 0;
+        while (position < count) {
+            const uint64_t* row = rows + position * kStride;
+            const size_t stretch = shared.StretchFrom(position);
+            const std::tuple<I*...> base{static_cast<I*>(reinterpret_cast<void*>(row[1 + columns[kSlotOf<I>]]))...};
+            if (((std::get<I*>(base) == nullptr) || ...)) {
+                // Lost a component earlier in this loop (or was destroyed): nothing to hand.
+                ++position;
+                continue;
+            }
+            const uint32_t edits = shared._edits;
+            size_t done = 0;
+            // Within a stretch each component follows the previous one, as in a plain array. A change
+            // to any row's addresses (the callable removed or re-added a component) ends the stretch,
+            // and the rest is looked at afresh.
+            while (done < stretch && shared._edits == edits) {
+                if constexpr (kWithEntity) {
+                    const uint64_t* visited = row + done * kStride;
+                    shared._cursor = reinterpret_cast<uint64_t>(visited);
+                    fn(EntityFilter::Unpack(visited[0]), Element<I>(std::get<I*>(base), done)...);
+                } else {
+                    fn(Element<I>(std::get<I*>(base), done)...);
+                }
+                ++done;
+            }
+            position += done;
+        }
+    }
 
     /// An included component of `e`. Fastest for members (it reads the member's row); any other entity
     /// costs a pool lookup. Unlike World::Get it never adds: it throws
@@ -139,6 +187,16 @@ private:
         }
         return slot;
     }();
+
+    // Flags have one shared object; everything else sits side by side within a stretch.
+    template <class A> [[gnu::always_inline]] static A& Element(A* base, size_t offset) noexcept {
+        if constexpr (Pool<A>::kStorageless) {
+            (void)offset;
+            return *base;
+        } else {
+            return base[offset];
+        }
+    }
 
     // Members (the common case) are found through the filter's own rows, one lookup for all types.
     template <class A> [[gnu::always_inline]] A* FastGet(Entity e) const noexcept {

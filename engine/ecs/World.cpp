@@ -46,6 +46,14 @@ Entity World::NewEntity() {
     return {index, record.Generation};
 }
 
+void World::Reserve(size_t count) {
+    const size_t capacity = _table.Size() + count;
+    if (capacity > _table.Capacity()) {
+        _table.Reserve(capacity);
+        _free.reserve(capacity);
+    }
+}
+
 void World::Destroy(Entity e) {
     EntityTable::Record* record = _table.Find(e);
     if (record == nullptr) {

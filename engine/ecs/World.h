@@ -40,6 +40,15 @@ public:
     /// Throws std::length_error when every one of the 2^32 - 1 indices is in use.
     Entity NewEntity();
 
+    /// Room for `count` more entities, so that level loads do not grow the world step by step. The
+    /// typed form also makes room for `count` more components of each listed type. Never shrinks;
+    /// handles and component references stay valid.
+    void Reserve(size_t count);
+    template <class... T> void Reserve(size_t count) {
+        Reserve(count);
+        (GetPool<T>().Reserve(_table.Size() + count, count), ...);
+    }
+
     /// False for null, destroyed and stale handles.
     bool IsAlive(Entity e) const noexcept { return _table.Find(e) != nullptr; }
 
