@@ -49,6 +49,16 @@ void EntityFilter::Grow(uint32_t index) {
     }
 }
 
+void EntityFilter::Reserve(size_t indices, size_t members) {
+    if (indices > _positions.size()) {
+        _positions.resize(indices);
+    }
+    if ((_count + members) * _stride > _rows.size()) {
+        _rows.resize((_count + members) * _stride);
+        _breaks.resize(_rows.size() / _stride / 64 + 1, 0);
+    }
+}
+
 void EntityFilter::QueueIncludedAdded(Entity e, uint32_t column, void* component) {
     // Listed, lost this component earlier in the loop and got it back: follow its new address.
     if (uint64_t* row = RowOf(e)) {

@@ -130,6 +130,8 @@ public:
             Append(e);
         }
     }
+    /// Room for `members` more members on entity indices below `indices`. Never shrinks.
+    void Reserve(size_t indices, size_t members);
     /// Fills an empty filter from the world's current state; used once when the world creates it.
     void Populate();
 

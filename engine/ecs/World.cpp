@@ -54,6 +54,17 @@ void World::Reserve(size_t count) {
     }
 }
 
+void World::ReserveFilters(std::initializer_list<const PoolBase*> pools, size_t count) {
+    for (const auto& filter : _filters) {
+        const auto& include = filter->Include();
+        if (std::all_of(include.begin(), include.end(), [&](const PoolBase* pool) {
+                return std::find(pools.begin(), pools.end(), pool) != pools.end();
+            })) {
+            filter->Reserve(_table.Size() + count, count);
+        }
+    }
+}
+
 void World::Destroy(Entity e) {
     EntityTable::Record* record = _table.Find(e);
     if (record == nullptr) {

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     template <class... T> void Reserve(size_t count) {
         Reserve(count);
         (GetPool<T>().Reserve(_table.Size() + count, count), ...);
+        ReserveFilters({&GetPool<T>()...}, count);
     }
 
     /// False for null, destroyed and stale handles.
@@ -200,6 +202,8 @@ private:
         }
     }
 
+    // Room in every filter the new entities could join: those that include nothing but `pools`.
+    void ReserveFilters(std::initializer_list<const PoolBase*> pools, size_t count);
     void Release(uint32_t index) noexcept;
     [[noreturn]] void ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const;
 
