@@ -148,20 +148,6 @@ private:
     }
     uint64_t* Row(uint32_t position) noexcept { return _rows.data() + size_t{position} * _stride; }
 
-    // Rows from `position` (a member) whose components follow on from the row before in every column,
-    // counting the row at `position` itself.
-    size_t StretchFrom(size_t position) const noexcept {
-        size_t next = position + 1;
-        while (next < _count) {
-            const uint64_t word = _breaks[next / 64] >> (next % 64);
-            if (word != 0) {
-                next += static_cast<size_t>(std::countr_zero(word));
-                break;
-            }
-            next += 64 - next % 64;
-        }
-        return std::min(next, _count) - position;
-    }
     // Every component of the row at `position` directly follows the previous row's in its pool.
     bool FollowsPrevious(uint32_t position) const noexcept {
         if (position == 0) {
