@@ -342,6 +342,21 @@ template <bool Exclude> void BM_Iterate1_Plain(benchmark::State& state) {
     }
 }
 
+// For reference: the loop over entities known to hold the component, as the Each cases are held to.
+void BM_Iterate1_PlainUnchecked(benchmark::State& state) {
+    PlainScene scene(false);
+    PlainWorld& p = scene.plain;
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        const size_t count = p.Positions.size();
+        for (size_t i = 0; i < count; ++i) {
+            p.Positions[i].X += 1;
+        }
+        Touch(p.Positions.data());
+    }
+}
+
 template <class F> void Iterate1(F& filter) {
     for (Entity e : filter) {
         filter.template Get<Position>(e).X += 1;
@@ -490,6 +505,25 @@ template <bool Exclude> void BM_Iterate3_Plain(benchmark::State& state) {
             if (!p.HasPosition[i] || !p.HasVelocity[i] || !p.HasMass[i] || (Exclude && p.Frozen[i])) {
                 continue;
             }
+            Position& position = p.Positions[i];
+            const Velocity& velocity = p.Velocities[i];
+            const float scale = 1.0f / p.Masses[i].Value;
+            position.X += velocity.X * scale;
+            position.Y += velocity.Y * scale;
+            position.Z += velocity.Z * scale;
+        }
+        Touch(p.Positions.data());
+    }
+}
+
+void BM_Iterate3_PlainUnchecked(benchmark::State& state) {
+    PlainScene scene(false);
+    PlainWorld& p = scene.plain;
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        const size_t count = p.Positions.size();
+        for (size_t i = 0; i < count; ++i) {
             Position& position = p.Positions[i];
             const Velocity& velocity = p.Velocities[i];
             const float scale = 1.0f / p.Masses[i].Value;
@@ -760,6 +794,7 @@ BENCHMARK(BM_GetExisting_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Remove_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Remove_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Plain<false>)->Name("BM_Iterate1_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate1_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Ecs<false>)->Name("BM_Iterate1_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Plain<true>)->Name("BM_Iterate1Exc_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Ecs<true>)->Name("BM_Iterate1Exc_Ecs")->Unit(benchmark::kMicrosecond);
@@ -773,6 +808,7 @@ BENCHMARK(BM_Iterate2_Ecs<true>)->Name("BM_Iterate2Exc_Ecs")->Unit(benchmark::kM
 BENCHMARK(BM_Iterate2Each_Ecs<false>)->Name("BM_Iterate2Each_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2Each_Ecs<true>)->Name("BM_Iterate2ExcEach_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Plain<false>)->Name("BM_Iterate3_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate3_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Ecs<false>)->Name("BM_Iterate3_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Plain<true>)->Name("BM_Iterate3Exc_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Ecs<true>)->Name("BM_Iterate3Exc_Ecs")->Unit(benchmark::kMicrosecond);
