@@ -18,6 +18,19 @@ struct Mass {
     float Value;
 };
 
+struct Health {
+    float Value;
+};
+
+struct Timer {
+    float Left;
+};
+
+struct Spin {
+    float Angle;
+    float Rate;
+};
+
 struct FrozenFlag {};
 
 struct HitEvent {

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ecs_bench {
@@ -154,6 +155,48 @@ void BM_Create_Ecs(benchmark::State& state) {
         created.clear();
     };
     TimeWithReset(state, kBatch, body, reset);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Create 100k entities with their first component in a fresh world, as a level load does; `Reserved`
+// says how many are coming first. The world is made in the timed part and destroyed outside it.
+
+template <bool Reserved> void BM_Create100k_Plain(benchmark::State& state) {
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        auto plain = std::make_unique<PlainWorld>();
+        if constexpr (Reserved) {
+            plain->Reserve(kEntities);
+        }
+        for (int i = 0; i < kEntities; ++i) {
+            const uint32_t id = plain->Create();
+            plain->Positions[id] = {static_cast<float>(i), 0, 0};
+            plain->HasPosition[id] = 1;
+        }
+        Touch(plain->Positions.data());
+        state.PauseTiming();
+        plain.reset();
+        state.ResumeTiming();
+    }
+}
+
+template <bool Reserved> void BM_Create100k_Ecs(benchmark::State& state) {
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        auto world = std::make_unique<World>();
+        if constexpr (Reserved) {
+            world->Reserve<Position>(kEntities);
+        }
+        for (int i = 0; i < kEntities; ++i) {
+            world->Get<Position>(world->NewEntity()) = {static_cast<float>(i), 0, 0};
+        }
+        Touch(world.get());
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -300,6 +343,21 @@ template <bool Exclude> void BM_Iterate1_Plain(benchmark::State& state) {
     }
 }
 
+// For reference: the loop over entities known to hold the component, as the Each cases are held to.
+void BM_Iterate1_PlainUnchecked(benchmark::State& state) {
+    PlainScene scene(false);
+    PlainWorld& p = scene.plain;
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        const size_t count = p.Positions.size();
+        for (size_t i = 0; i < count; ++i) {
+            p.Positions[i].X += 1;
+        }
+        Touch(p.Positions.data());
+    }
+}
+
 template <class F> void Iterate1(F& filter) {
     for (Entity e : filter) {
         filter.template Get<Position>(e).X += 1;
@@ -324,6 +382,24 @@ template <bool Exclude> void BM_Iterate1_Ecs(benchmark::State& state) {
             Iterate1(filter);
             Touch(&filter);
         }
+    }
+}
+
+// The same loop through Each, which hands the components straight from storage.
+template <bool Exclude> void BM_Iterate1Each_Ecs(benchmark::State& state) {
+    EcsScene scene(Exclude);
+    auto run = [&](auto& filter) {
+        AllocationReport report(state);
+        report.SetItemsPerIteration(kEntities);
+        for (auto _ : state) {
+            filter.Each([](Position& position) { position.X += 1; });
+            Touch(&filter);
+        }
+    };
+    if constexpr (Exclude) {
+        run(scene.world.GetFilter<Inc<Position>, Exc<FrozenFlag>>());
+    } else {
+        run(scene.world.GetFilter<Inc<Position>>());
     }
 }
 
@@ -398,6 +474,27 @@ template <bool Exclude> void BM_Iterate2_Ecs(benchmark::State& state) {
     }
 }
 
+template <bool Exclude> void BM_Iterate2Each_Ecs(benchmark::State& state) {
+    EcsScene scene(Exclude);
+    auto run = [&](auto& filter) {
+        AllocationReport report(state);
+        report.SetItemsPerIteration(kEntities);
+        for (auto _ : state) {
+            filter.Each([](Position& position, const Velocity& velocity) {
+                position.X += velocity.X;
+                position.Y += velocity.Y;
+                position.Z += velocity.Z;
+            });
+            Touch(&filter);
+        }
+    };
+    if constexpr (Exclude) {
+        run(scene.world.GetFilter<Inc<Position, Velocity>, Exc<FrozenFlag>>());
+    } else {
+        run(scene.world.GetFilter<Inc<Position, Velocity>>());
+    }
+}
+
 template <bool Exclude> void BM_Iterate3_Plain(benchmark::State& state) {
     PlainScene scene(Exclude);
     PlainWorld& p = scene.plain;
@@ -409,6 +506,25 @@ template <bool Exclude> void BM_Iterate3_Plain(benchmark::State& state) {
             if (!p.HasPosition[i] || !p.HasVelocity[i] || !p.HasMass[i] || (Exclude && p.Frozen[i])) {
                 continue;
             }
+            Position& position = p.Positions[i];
+            const Velocity& velocity = p.Velocities[i];
+            const float scale = 1.0f / p.Masses[i].Value;
+            position.X += velocity.X * scale;
+            position.Y += velocity.Y * scale;
+            position.Z += velocity.Z * scale;
+        }
+        Touch(p.Positions.data());
+    }
+}
+
+void BM_Iterate3_PlainUnchecked(benchmark::State& state) {
+    PlainScene scene(false);
+    PlainWorld& p = scene.plain;
+    AllocationReport report(state);
+    report.SetItemsPerIteration(kEntities);
+    for (auto _ : state) {
+        const size_t count = p.Positions.size();
+        for (size_t i = 0; i < count; ++i) {
             Position& position = p.Positions[i];
             const Velocity& velocity = p.Velocities[i];
             const float scale = 1.0f / p.Masses[i].Value;
@@ -449,6 +565,28 @@ template <bool Exclude> void BM_Iterate3_Ecs(benchmark::State& state) {
             Iterate3(filter);
             Touch(&filter);
         }
+    }
+}
+
+template <bool Exclude> void BM_Iterate3Each_Ecs(benchmark::State& state) {
+    EcsScene scene(Exclude);
+    auto run = [&](auto& filter) {
+        AllocationReport report(state);
+        report.SetItemsPerIteration(kEntities);
+        for (auto _ : state) {
+            filter.Each([](Position& position, const Velocity& velocity, const Mass& mass) {
+                const float scale = 1.0f / mass.Value;
+                position.X += velocity.X * scale;
+                position.Y += velocity.Y * scale;
+                position.Z += velocity.Z * scale;
+            });
+            Touch(&filter);
+        }
+    };
+    if constexpr (Exclude) {
+        run(scene.world.GetFilter<Inc<Position, Velocity, Mass>, Exc<FrozenFlag>>());
+    } else {
+        run(scene.world.GetFilter<Inc<Position, Velocity, Mass>>());
     }
 }
 
@@ -646,6 +784,10 @@ template <bool Watched> void BM_FlagToggle_Ecs(benchmark::State& state) {
 
 BENCHMARK(BM_Create_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Create_Ecs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create100k_Plain<false>)->Name("BM_Create100k_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create100k_Ecs<false>)->Name("BM_Create100k_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create100k_Plain<true>)->Name("BM_Create100kReserved_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create100k_Ecs<true>)->Name("BM_Create100kReserved_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetOrAddNew_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetOrAddNew_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetExisting_Plain)->Unit(benchmark::kMicrosecond);
@@ -653,18 +795,26 @@ BENCHMARK(BM_GetExisting_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Remove_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Remove_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Plain<false>)->Name("BM_Iterate1_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate1_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Ecs<false>)->Name("BM_Iterate1_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Plain<true>)->Name("BM_Iterate1Exc_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate1_Ecs<true>)->Name("BM_Iterate1Exc_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate1Each_Ecs<false>)->Name("BM_Iterate1Each_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate1Each_Ecs<true>)->Name("BM_Iterate1ExcEach_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2_Plain<false>)->Name("BM_Iterate2_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2_Ecs<false>)->Name("BM_Iterate2_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2_Plain<true>)->Name("BM_Iterate2Exc_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate2_Ecs<true>)->Name("BM_Iterate2Exc_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate2Each_Ecs<false>)->Name("BM_Iterate2Each_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate2Each_Ecs<true>)->Name("BM_Iterate2ExcEach_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Plain<false>)->Name("BM_Iterate3_Plain")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate3_PlainUnchecked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Ecs<false>)->Name("BM_Iterate3_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Plain<true>)->Name("BM_Iterate3Exc_Plain")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Iterate3_Ecs<true>)->Name("BM_Iterate3Exc_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate3Each_Ecs<false>)->Name("BM_Iterate3Each_Ecs")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Iterate3Each_Ecs<true>)->Name("BM_Iterate3ExcEach_Ecs")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneFrameChurn_Plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneFrameChurn_Ecs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlagToggle_Plain)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "bench/ecs/BenchComponents.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,20 @@ struct PlainWorld {
         Events.emplace_back();
         HasEvent.push_back(0);
         return id;
+    }
+
+    void Reserve(size_t count) {
+        Generation.reserve(count);
+        Free.reserve(count);
+        Positions.reserve(count);
+        HasPosition.reserve(count);
+        Velocities.reserve(count);
+        HasVelocity.reserve(count);
+        Masses.reserve(count);
+        HasMass.reserve(count);
+        Frozen.reserve(count);
+        Events.reserve(count);
+        HasEvent.reserve(count);
     }
 
     void Destroy(uint32_t id) {

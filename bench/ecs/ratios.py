@@ -5,19 +5,31 @@
         --benchmark_out=ecs.json --benchmark_out_format=json
     bench/ecs/ratios.py ecs.json
 
-Each BM_<Work>_Ecs is compared with BM_<Work>_Plain (BM_FlagToggleWatched_Ecs with BM_FlagToggle_Plain),
-using the median aggregate when there is one. Plain loops that act on given entities read the same handles
-and check their generations, as the world must; the unchecked flag loop and a hand-written loop in the
-world's own record layout are shown for reference below the table. Ratios are given for CPU time
-(steadier on a shared machine, where the process may wait for a core) and for real time.
+Every BM_<Work>_Ecs is compared with the plain loop of the same work in the same run: BM_<Work>_Plain,
+or for a variant of a work (BM_Iterate2Each_Ecs, BM_SyntheticFrameRangeFor_Ecs,
+BM_FlagToggleWatched_Ecs) the plain loop of the work it varies. Where the work has an unchecked plain
+loop (BM_<Base>_PlainUnchecked: entities known to hold everything, no presence or handle checks), the
+ratio to that is shown too; the iteration targets are held to it. Medians are used when the report has
+aggregates. Ratios are given for CPU time (steadier on a shared machine, where the process may wait for a
+core) and for real time.
 """
 import json
+import re
 import sys
 
-TARGETS = {"Iterate2": 3.0, "OneFrameChurn": 8.0, "FlagToggle": 6.0}
+VARIANTS = ("Each", "RangeFor", "Watched")
+# work -> (reference: "plain" or "unchecked", largest ratio aimed for)
+TARGETS = {
+    "Iterate2Each": ("unchecked", 1.5),
+    "SyntheticFrame": ("plain", 1.5),
+    "Create100k": ("plain", 8.0),
+    "Create100kReserved": ("plain", 8.0),
+    "OneFrameChurn": ("plain", 8.0),
+    "FlagToggle": ("plain", 6.0),
+}
 
 
-def main(path):
+def load(path):
     with open(path) as f:
         report = json.load(f)
     cpu, real, allocs = {}, {}, {}
@@ -29,20 +41,50 @@ def main(path):
         cpu[name] = b["cpu_time"]
         real[name] = b["real_time"]
         allocs[name] = b.get("allocs", 0.0)
-    unit = report["benchmarks"][0].get("time_unit", "ns")
-    print(f"{'work':20} {'plain cpu':>10} {'ecs cpu':>10} {'ratio':>7} {'real ratio':>10} {'target':>7} "
-          f"{'allocs/iter':>11}   (times in {unit}, medians)")
+    return report["benchmarks"][0].get("time_unit", "ns"), cpu, real, allocs
+
+
+def base_of(work, cpu):
+    """The work whose plain loop this case is held to: the work itself, else without its variant words."""
+    candidate = work
+    while "BM_" + candidate + "_Plain" not in cpu:
+        stripped = candidate
+        for variant in VARIANTS:
+            stripped = re.sub(variant, "", stripped, count=1)
+        if stripped == candidate:
+            return None
+        candidate = stripped
+    return candidate
+
+
+def main(path):
+    unit, cpu, real, allocs = load(path)
+    print(f"{'work':24} {'plain':>9} {'ecs':>9} {'ratio':>7} {'real':>7} {'unchecked':>9} {'ratio':>7} "
+          f"{'target':>12} {'allocs/iter':>11}   (cpu times in {unit}, medians)")
     for name in cpu:
         if not name.endswith("_Ecs"):
             continue
         work = name[len("BM_"):-len("_Ecs")]
-        plain_name = "BM_" + ("FlagToggle" if work == "FlagToggleWatched" else work) + "_Plain"
-        if plain_name not in cpu:
+        base = base_of(work, cpu)
+        if base is None:
+            print(f"{work:24} (no plain loop in this report)")
             continue
+        plain = "BM_" + base + "_Plain"
+        unchecked_name = "BM_" + re.sub("Exc|Reserved", "", base) + "_PlainUnchecked"
+        unchecked = cpu.get(unchecked_name)
+        ratio = cpu[name] / cpu[plain]
+        line = (f"{work:24} {cpu[plain]:9.1f} {cpu[name]:9.1f} {ratio:6.2f}x "
+                f"{real[name] / real[plain]:6.2f}x ")
+        line += (f"{unchecked:9.1f} {cpu[name] / unchecked:6.2f}x " if unchecked else f"{'':9} {'':7} ")
         target = TARGETS.get(work)
-        print(f"{work:20} {cpu[plain_name]:10.1f} {cpu[name]:10.1f} {cpu[name] / cpu[plain_name]:6.2f}x "
-              f"{real[name] / real[plain_name]:9.2f}x {(f'{target:.0f}x' if target else ''):>7} "
-              f"{allocs[name]:11.3f}")
+        if target:
+            reference, limit = target
+            achieved = cpu[name] / unchecked if reference == "unchecked" and unchecked else ratio
+            verdict = "ok" if achieved <= limit else "MISSED"
+            line += f"{f'{limit:.1f}x {reference[:5]} {verdict}':>12} "
+        else:
+            line += f"{'':12} "
+        print(line + f"{allocs[name]:11.3f}")
     unchecked = "BM_FlagToggle_PlainUnchecked"
     if unchecked in cpu and "BM_FlagToggle_Ecs" in cpu:
         print(f"(FlagToggle against the plain loop that reads no handles and checks nothing: "

@@ -10,6 +10,9 @@ EntityFilter::EntityFilter(const EntityTable& table, std::vector<PoolBase*> incl
                            std::vector<PoolBase*> exclude)
     : _table(&table), _include(std::move(include)), _exclude(std::move(exclude)),
       _stride(static_cast<uint32_t>(_include.size() + 1)) {
+    for (const PoolBase* pool : _include) {
+        _sizes.push_back(pool->ElementSize());
+    }
 }
 
 bool EntityFilter::Matches(uint32_t index) const noexcept {
@@ -42,6 +45,17 @@ void EntityFilter::Grow(uint32_t index) {
     }
     if ((_count + 1) * _stride > _rows.size()) {
         _rows.resize(std::max<size_t>(64, _count * 2) * _stride);
+        _breaks.resize(_rows.size() / _stride / 64 + 1, 0);
+    }
+}
+
+void EntityFilter::Reserve(size_t indices, size_t members) {
+    if (indices > _positions.size()) {
+        _positions.resize(indices);
+    }
+    if ((_count + members) * _stride > _rows.size()) {
+        _rows.resize((_count + members) * _stride);
+        _breaks.resize(_rows.size() / _stride / 64 + 1, 0);
     }
 }
 
@@ -49,6 +63,8 @@ void EntityFilter::QueueIncludedAdded(Entity e, uint32_t column, void* component
     // Listed, lost this component earlier in the loop and got it back: follow its new address.
     if (uint64_t* row = RowOf(e)) {
         row[1 + column] = reinterpret_cast<uint64_t>(component);
+        ++_edits;
+        Relink(_positions[e.Index] - 1);
     }
     _pending.push_back(e.Index);
 }
@@ -57,6 +73,8 @@ void EntityFilter::QueueIncludedRemoved(Entity e, uint32_t column) {
     // The row stays until the loop ends, but it must not point at freed (soon reused) storage.
     if (uint64_t* row = RowOf(e)) {
         row[1 + column] = 0;
+        ++_edits;
+        Relink(_positions[e.Index] - 1);
     }
     _pending.push_back(e.Index);
 }
@@ -73,6 +91,7 @@ void EntityFilter::Recheck(uint32_t index) {
         const uint32_t position = _positions[index] - 1;
         if (Unpack(Row(position)[0]) == live && Matches(index)) {
             FillRow(Row(position), live);
+            Relink(position);
             return;
         }
         RemoveAt(position);

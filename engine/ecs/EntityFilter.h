@@ -3,6 +3,8 @@
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/EntityTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -30,6 +32,10 @@ class PoolBase;
 /// Component addresses are stable (see Pool), and while the filter is locked a member's row follows
 /// the removal (address cleared) and re-adding (new address) of its included components. Joining
 /// appends a row; leaving moves the last row into the gap.
+///
+/// Entities made together usually get their components side by side in every pool, so the rows also
+/// keep one bit each that says whether the row's components directly follow the previous row's in
+/// every column. Filter::Each walks such stretches as plain arrays, without a pointer per component.
 class EntityFilter {
 public:
     class RowIterator;
@@ -37,6 +43,7 @@ public:
     /// End marker of both iterations.
     struct Sentinel {};
     class Range;
+    template <class IncList, class ExcList> friend class Filter;
 
     /// Built by the world (World::GetEntityFilter), which registers it with the pools.
     EntityFilter(const EntityTable& table, std::vector<PoolBase*> include, std::vector<PoolBase*> exclude);
@@ -123,6 +130,8 @@ public:
             Append(e);
         }
     }
+    /// Room for `members` more members on entity indices below `indices`. Never shrinks.
+    void Reserve(size_t indices, size_t members);
     /// Fills an empty filter from the world's current state; used once when the world creates it.
     void Populate();
 
@@ -138,6 +147,32 @@ private:
         return _rows.data() + size_t{position} * _stride;
     }
     uint64_t* Row(uint32_t position) noexcept { return _rows.data() + size_t{position} * _stride; }
+
+    // Every component of the row at `position` directly follows the previous row's in its pool.
+    bool FollowsPrevious(uint32_t position) const noexcept {
+        if (position == 0) {
+            return false;
+        }
+        const uint64_t* row = Row(position);
+        const uint64_t* previous = row - _stride;
+        for (uint32_t column = 0; column + 1 < _stride; ++column) {
+            if (previous[1 + column] == 0 || row[1 + column] != previous[1 + column] + _sizes[column]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Brings the stretch bits of the rows at `position` and after it up to date with the row's contents.
+    void Relink(uint32_t position) noexcept {
+        SetBreak(position, !FollowsPrevious(position));
+        if (position + 1 < _count) {
+            SetBreak(position + 1, !FollowsPrevious(position + 1));
+        }
+    }
+    void SetBreak(uint32_t position, bool broken) noexcept {
+        const uint64_t bit = uint64_t{1} << (position % 64);
+        _breaks[position / 64] = broken ? _breaks[position / 64] | bit : _breaks[position / 64] & ~bit;
+    }
     // The row of `e` if it is listed (with this generation), else nullptr.
     uint64_t* RowOf(Entity e) noexcept {
         if (e.Index >= _positions.size() || _positions[e.Index] == 0) {
@@ -162,6 +197,7 @@ private:
         FillRow(Row(static_cast<uint32_t>(_count)), e);
         ++_count;
         _positions[e.Index] = static_cast<uint32_t>(_count);
+        SetBreak(static_cast<uint32_t>(_count - 1), !FollowsPrevious(static_cast<uint32_t>(_count - 1)));
     }
     [[gnu::always_inline]] void RemoveAt(uint32_t position) noexcept {
         const uint32_t last = static_cast<uint32_t>(_count - 1);
@@ -176,6 +212,9 @@ private:
         }
         --_count;
         _positions[removed] = 0;
+        if (position != last) {
+            Relink(position);
+        }
     }
     void FillRow(uint64_t* row, Entity e) const noexcept;
     [[gnu::noinline]] void Grow(uint32_t index);
@@ -190,6 +229,10 @@ private:
     std::vector<PoolBase*> _exclude;
     uint32_t _stride;            // words per row: 1 + included types
     std::vector<uint64_t> _rows; // the first _count rows are used; kept at full capacity
+    std::vector<uint32_t> _sizes;   // per column: the pool's ElementSize
+    std::vector<uint64_t> _breaks;  // per row: set when it does not follow on from the previous row
+    // Bumped whenever a row's addresses change while locked, so that Each notices mid-stretch.
+    uint32_t _edits = 0;
     size_t _count = 0;
     std::vector<uint32_t> _positions; // entity index -> row + 1, 0 = not listed
     std::vector<uint32_t> _pending;   // entity indices to re-examine when unlocked

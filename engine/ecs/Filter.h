@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -41,6 +42,13 @@ struct AllDistinct<First, Rest...>
 ///   for (Entity e : _filter.Iterate()) { ... }  // the returned range holds the lock
 /// Both unlock when the loop ends, by break, return or exception.
 ///
+/// The fastest loop hands the included components straight to a callable, in Inc<...> order:
+///   _filter.Each([](A& a, B& b) { ... });
+///   _filter.Each([](Entity e, A& a, B& b) { ... });
+/// It also holds the lock, so membership is what it was when Each began. A member that loses one of
+/// the included components (or is destroyed) during Each is skipped from then on, since there is no
+/// component left to hand; one that gets it back later in the same loop is visited with the new one.
+///
 /// Copies share the binding of the original but are not registered with any system.
 template <class IncList, class ExcList = Exc<>> class Filter {
     static_assert(sizeof(IncList) == 0, "write Filter<Inc<A, ...>> or Filter<Inc<A, ...>, Exc<B, ...>>");
@@ -70,6 +78,55 @@ public:
     EntityFilter::Sentinel end() const noexcept { return {}; }
     /// A range that holds the lock while it lives. Throws std::logic_error if not bound.
     EntityFilter::Range Iterate() { return Shared().Iterate(); }
+
+    /// Calls `fn(I&...)` or `fn(Entity, I&...)` for each member that holds every included component,
+    /// in the order of the range-for loops. Throws std::logic_error if the filter is not bound.
+    template <class Fn> void Each(Fn&& fn) {
+        static_assert(kWithEntity<Fn> || std::is_invocable_v<Fn&, I&...>,
+                      "Filter::Each: the callable takes (I&...) or (Entity, I&...) in Inc<...> order");
+        EntityFilter& shared = Shared();
+        const EntityFilter::Range lock(shared);
+        const uint64_t* const rows = shared._rows.data();
+        const size_t count = shared._count;
+        const std::array<uint32_t, sizeof...(I)> columns = _columns;
+        // Blocks of 64 rows, one word of stretch bits each. A block of few stretches is walked stretch
+        // by stretch as arrays (a stretch that reaches the block's end goes on into the next blocks);
+        // one of many short stretches row by row, which costs less per row than setting up each little
+        // array walk.
+        size_t position = 0;
+        while (position < count) {
+            const size_t block = position & ~size_t{63};
+            const size_t offset = position - block;
+            const size_t length = std::min<size_t>(64, count - block);
+            const uint64_t* const first = rows + block * kStride;
+            uint64_t starts = (shared._breaks[block / 64] | uint64_t{1} << offset) & ~uint64_t{0} << offset;
+            if (length < 64) {
+                starts &= (uint64_t{1} << length) - 1;
+            }
+            position = block + length;
+            if (std::popcount(starts) > kMaxStretches) {
+                EachRow(fn, shared, first + offset * kStride, length - offset, columns);
+                continue;
+            }
+            const uint32_t edits = shared._edits;
+            while (starts != 0) {
+                const auto begin = static_cast<size_t>(std::countr_zero(starts));
+                starts &= starts - 1;
+                size_t end = starts != 0 ? static_cast<size_t>(std::countr_zero(starts)) : length;
+                if (end == 64) {
+                    end = 64 + RunOn(shared, block + 64, count);
+                    position = block + end;
+                }
+                const size_t done = EachInStretch(fn, shared, edits, first + begin * kStride, end - begin, columns);
+                if (done < end - begin) {
+                    // The callable removed or re-added a component somewhere: the stretch bits read
+                    // above may be out of date, so go on from fresh ones.
+                    position = block + begin + done;
+                    break;
+                }
+            }
+        }
+    }
 
     /// An included component of `e`. Fastest for members (it reads the member's row); any other entity
     /// costs a pool lookup. Unlike World::Get it never adds: it throws
@@ -139,6 +196,84 @@ private:
         }
         return slot;
     }();
+
+    static constexpr size_t kStride = 1 + sizeof...(I);
+    static constexpr int kMaxStretches = 16;
+    template <class Fn> static constexpr bool kWithEntity = std::is_invocable_v<Fn&, Entity, I&...>;
+
+    template <class A> [[gnu::always_inline]] static A* Column(const uint64_t* row, uint32_t column) noexcept {
+        return static_cast<A*>(reinterpret_cast<void*>(row[1 + column]));
+    }
+
+    // How many rows from `position` on follow on from the row before each of them.
+    static size_t RunOn(const EntityFilter& shared, size_t position, size_t count) noexcept {
+        size_t next = position;
+        while (next < count) {
+            uint64_t breaks = shared._breaks[next / 64];
+            if (count - next < 64) {
+                breaks |= ~uint64_t{0} << (count - next);
+            }
+            if (breaks != 0) {
+                return next + static_cast<size_t>(std::countr_zero(breaks)) - position;
+            }
+            next += 64;
+        }
+        return count - position;
+    }
+
+    // Each row's own addresses; a row without one of them (its component was removed earlier in this
+    // loop, or the entity destroyed) has nothing to hand and is passed over.
+    template <class Fn>
+    [[gnu::always_inline]] static void EachRow(Fn& fn, EntityFilter& shared, const uint64_t* row, size_t rows,
+                                               const std::array<uint32_t, sizeof...(I)>& columns) {
+        for (const uint64_t* const end = row + rows * kStride; row != end; row += kStride) {
+            const std::tuple<I*...> at{Column<I>(row, columns[kSlotOf<I>])...};
+            if (((std::get<I*>(at) == nullptr) || ...)) {
+                continue;
+            }
+            if constexpr (kWithEntity<Fn>) {
+                shared._cursor = reinterpret_cast<uint64_t>(row);
+                fn(EntityFilter::Unpack(row[0]), *std::get<I*>(at)...);
+            } else {
+                fn(*std::get<I*>(at)...);
+            }
+        }
+    }
+
+    // Rows whose components follow on from each other in every column: plain arrays from the first
+    // row's addresses. Stops after the callable changes any row's addresses; returns the rows done.
+    template <class Fn>
+    [[gnu::always_inline]] static size_t EachInStretch(Fn& fn, EntityFilter& shared, uint32_t edits,
+                                                       const uint64_t* row, size_t rows,
+                                                       const std::array<uint32_t, sizeof...(I)>& columns) {
+        const std::tuple<I*...> base{Column<I>(row, columns[kSlotOf<I>])...};
+        if (((std::get<I*>(base) == nullptr) || ...)) {
+            // A row without a component never follows on from another, nor another from it.
+            return shared._edits == edits ? rows : 0;
+        }
+        size_t done = 0;
+        while (done < rows && shared._edits == edits) {
+            if constexpr (kWithEntity<Fn>) {
+                const uint64_t* visited = row + done * kStride;
+                shared._cursor = reinterpret_cast<uint64_t>(visited);
+                fn(EntityFilter::Unpack(visited[0]), Element<I>(std::get<I*>(base), done)...);
+            } else {
+                fn(Element<I>(std::get<I*>(base), done)...);
+            }
+            ++done;
+        }
+        return done;
+    }
+
+    // Flags have one shared object; everything else sits side by side within a stretch.
+    template <class A> [[gnu::always_inline]] static A& Element(A* base, size_t offset) noexcept {
+        if constexpr (Pool<A>::kStorageless) {
+            (void)offset;
+            return *base;
+        } else {
+            return base[offset];
+        }
+    }
 
     // Members (the common case) are found through the filter's own rows, one lookup for all types.
     template <class A> [[gnu::always_inline]] A* FastGet(Entity e) const noexcept {

@@ -37,7 +37,8 @@ public:
     static constexpr size_t kFirstChunk = std::max<size_t>(16384 / sizeof(T), 1);
 
     Pool(uint32_t typeIndex, EntityTable& table)
-        : PoolBase(TypeName<T>(), typeIndex, table, kStorageless ? &_flag : nullptr) {}
+        : PoolBase(TypeName<T>(), typeIndex, table, kStorageless ? &_flag : nullptr,
+                   kStorageless ? 0 : static_cast<uint32_t>(sizeof(T))) {}
 
     ~Pool() override {
         if constexpr (!kStorageless) {
@@ -77,11 +78,17 @@ public:
             if (_count == _dense.size()) [[unlikely]] {
                 GrowDense();
             }
-            if (_free.empty()) [[unlikely]] {
-                AddChunk();
+            T* component;
+            if (!_free.empty()) {
+                component = ::new (static_cast<void*>(_free.back())) T();
+                _free.pop_back();
+            } else {
+                if (_next == _chunkEnd) [[unlikely]] {
+                    AddChunk(0);
+                }
+                component = ::new (static_cast<void*>(_next)) T();
+                ++_next;
             }
-            T* component = ::new (static_cast<void*>(_free.back())) T();
-            _free.pop_back();
             _addresses[e.Index] = component;
             _positions[e.Index] = static_cast<uint32_t>(_count);
             _dense[_count++] = e;
@@ -111,6 +118,33 @@ public:
 
     void RemoveErased(Entity e) noexcept override { Remove(e); }
 
+    /// Room for `holders` more components on entity indices below `indices`, so that adding them
+    /// allocates nothing (level loads). Never shrinks.
+    void Reserve(size_t indices, size_t holders) {
+        ReserveIndices(indices);
+        if constexpr (!kStorageless) {
+            if (indices > _positions.size()) {
+                _addresses.resize(indices, nullptr);
+                _positions.resize(indices, 0);
+            }
+            if (_count + holders > _dense.size()) {
+                _dense.resize(_count + holders);
+            }
+            const size_t fresh = static_cast<size_t>(_chunkEnd - _next);
+            if (_free.size() + fresh < holders) {
+                // The rest of the current chunk joins the free places (used front to back) so that the
+                // new chunk can take all that is still missing.
+                for (T* place = _chunkEnd; place-- > _next;) {
+                    _free.push_back(place);
+                }
+                _next = _chunkEnd;
+                AddChunk(holders - _free.size());
+            }
+        } else {
+            _dense.reserve(_dense.size() + holders);
+        }
+    }
+
 private:
     // Growth paths stay out of line to keep add and remove small.
     [[gnu::noinline]] void GrowDense() { _dense.resize(std::max<size_t>(64, _dense.size() * 2)); }
@@ -123,22 +157,24 @@ private:
 
     // Chunks double so that one type's components sit in a few large blocks even when entities get
     // several types at once: many small interleaved blocks make iteration markedly slower.
-    [[gnu::noinline]] void AddChunk() {
-        const size_t size = std::max(kFirstChunk, _capacity);
+    // A new chunk of at least `least` places becomes the one fresh places come from, front to back.
+    [[gnu::noinline]] void AddChunk(size_t least) {
+        const size_t size = std::max({kFirstChunk, _capacity, least});
         _chunks.reserve(_chunks.size() + 1);
+        // Removal pushes onto the free places; with room for every place it never allocates.
         _free.reserve(_capacity + size);
         T* chunk = static_cast<T*>(::operator new (sizeof(T) * size, std::align_val_t{alignof(T)}));
         _chunks.push_back(chunk);
         _capacity += size;
-        // Pushed in reverse so that the chunk is used front to back.
-        for (size_t i = size; i-- > 0;) {
-            _free.push_back(chunk + i);
-        }
+        _next = chunk;
+        _chunkEnd = chunk + size;
     }
 
     std::vector<T*> _chunks;
     size_t _capacity = 0;  // places in all chunks
-    std::vector<T*> _free; // places without a component, reused last freed first
+    std::vector<T*> _free; // freed places, reused last freed first before any fresh one
+    T* _next = nullptr;    // the last chunk's places from here to _chunkEnd were never used
+    T* _chunkEnd = nullptr;
     struct NoFlag {};
     [[no_unique_address]] std::conditional_t<kStorageless, T, NoFlag> _flag{};
 };

@@ -26,14 +26,16 @@ class EntityFilter;
 /// after a flag was removed anywhere but at the back, and is compacted the next time someone reads it.
 class PoolBase {
 public:
-    PoolBase(std::string_view name, uint32_t typeIndex, EntityTable& table, void* shared)
-        : _table(&table), _shared(shared), _name(name), _typeIndex(typeIndex) {}
+    PoolBase(std::string_view name, uint32_t typeIndex, EntityTable& table, void* shared, uint32_t elementSize)
+        : _table(&table), _shared(shared), _name(name), _typeIndex(typeIndex), _elementSize(elementSize) {}
     PoolBase(const PoolBase&) = delete;
     PoolBase& operator=(const PoolBase&) = delete;
     virtual ~PoolBase() = default;
 
     std::string_view Name() const noexcept { return _name; }
     uint32_t TypeIndex() const noexcept { return _typeIndex; }
+    /// Bytes from one component to the next in a chunk; 0 for flags (every holder shares one object).
+    uint32_t ElementSize() const noexcept { return _elementSize; }
 
     size_t Size() const noexcept {
         if (_shared != nullptr) {
@@ -104,6 +106,13 @@ public:
     bool IsWatched() const noexcept { return _watched; }
 
 protected:
+    // Bit rows for entity indices below `indices`.
+    void ReserveIndices(size_t indices) {
+        if (indices > 0) {
+            ReserveHeld(static_cast<uint32_t>(indices - 1));
+        }
+    }
+
     // The add path calls this before it changes anything: growing the bit rows may throw.
     [[gnu::always_inline]] void ReserveHeld(uint32_t index) {
         if (index / 64 >= _heldWords) [[unlikely]] {
@@ -191,6 +200,7 @@ private:
     bool _watched = false;
     std::string_view _name;
     uint32_t _typeIndex;
+    uint32_t _elementSize;
     std::vector<EntityFilter*> _includedBy;
     std::vector<uint32_t> _includedColumns;
     std::vector<EntityFilter*> _excludedBy;

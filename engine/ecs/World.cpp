@@ -46,6 +46,25 @@ Entity World::NewEntity() {
     return {index, record.Generation};
 }
 
+void World::Reserve(size_t count) {
+    const size_t capacity = _table.Size() + count;
+    if (capacity > _table.Capacity()) {
+        _table.Reserve(capacity);
+        _free.reserve(capacity);
+    }
+}
+
+void World::ReserveFilters(std::initializer_list<const PoolBase*> pools, size_t count) {
+    for (const auto& filter : _filters) {
+        const auto& include = filter->Include();
+        if (std::all_of(include.begin(), include.end(), [&](const PoolBase* pool) {
+                return std::find(pools.begin(), pools.end(), pool) != pools.end();
+            })) {
+            filter->Reserve(_table.Size() + count, count);
+        }
+    }
+}
+
 void World::Destroy(Entity e) {
     EntityTable::Record* record = _table.Find(e);
     if (record == nullptr) {

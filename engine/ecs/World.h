@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,16 @@ public:
     /// component is removed is destroyed, but one that never had a component lives until Destroy).
     /// Throws std::length_error when every one of the 2^32 - 1 indices is in use.
     Entity NewEntity();
+
+    /// Room for `count` more entities, so that level loads do not grow the world step by step. The
+    /// typed form also makes room for `count` more components of each listed type. Never shrinks;
+    /// handles and component references stay valid.
+    void Reserve(size_t count);
+    template <class... T> void Reserve(size_t count) {
+        Reserve(count);
+        (GetPool<T>().Reserve(_table.Size() + count, count), ...);
+        ReserveFilters({&GetPool<T>()...}, count);
+    }
 
     /// False for null, destroyed and stale handles.
     bool IsAlive(Entity e) const noexcept { return _table.Find(e) != nullptr; }
@@ -191,6 +202,8 @@ private:
         }
     }
 
+    // Room in every filter the new entities could join: those that include nothing but `pools`.
+    void ReserveFilters(std::initializer_list<const PoolBase*> pools, size_t count);
     void Release(uint32_t index) noexcept;
     [[noreturn]] void ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const;
 

@@ -111,6 +111,57 @@ TEST(EcsAllocations, SteadyStateFramesDoNotAllocate) {
     EXPECT_EQ(world.EntityCount(), movers.size()) << "the event entities were destroyed with their events";
 }
 
+// A level load says how many entities are coming; making them then allocates nothing, and what lived
+// before (handles, component references, filter members) is untouched.
+TEST(EcsAllocations, ReservedLevelLoadAllocatesNothingAndKeepsWhatLivedBefore) {
+    ASSERT_TRUE(AllocationCounter::IsInstalled()) << "another global operator new replaced the counting one";
+    World world;
+    auto& moving = world.GetFilter<Inc<Position, Velocity>, Exc<DeadFlag>>();
+    auto& dead = world.GetFilter<Inc<Position, DeadFlag>>();
+    std::vector<Entity> before;
+    for (int i = 0; i < 100; ++i) {
+        const Entity e = world.NewEntity();
+        world.Get<Position>(e).X = static_cast<float>(i);
+        world.Get<Velocity>(e);
+        before.push_back(e);
+    }
+    // Freed places and indices beside a half-used chunk.
+    const Entity destroyed = before[10];
+    world.Destroy(destroyed);
+    world.Destroy(before[20]);
+    const Position* kept = &world.Get<Position>(before[30]);
+
+    constexpr int kLoaded = 20'000;
+    world.Reserve<Position, Velocity, DeadFlag>(kLoaded);
+    std::vector<Entity> loaded;
+    loaded.reserve(kLoaded);
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < kLoaded; ++i) {
+            const Entity e = world.NewEntity();
+            world.Get<Position>(e).X = -1;
+            world.Get<Velocity>(e);
+            if (i % 3 == 0) {
+                world.Get<DeadFlag>(e);
+            }
+            loaded.push_back(e);
+        }
+        EXPECT_EQ(counter.Count(), 0u);
+    }
+    EXPECT_FALSE(world.IsAlive(destroyed)) << "the reused index does not revive the old handle";
+    EXPECT_EQ(&world.Get<Position>(before[30]), kept);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i != 10 && i != 20) {
+            ASSERT_TRUE(moving.Contains(before[i])) << i;
+            EXPECT_EQ(world.Get<Position>(before[i]).X, static_cast<float>(i));
+        }
+    }
+    EXPECT_EQ(moving.size() + dead.size(), before.size() - 2 + kLoaded);
+    for (Entity e : loaded) {
+        EXPECT_EQ(world.Get<Position>(e).X, -1);
+    }
+}
+
 TEST(EcsAllocations, CounterCountsEachAllocationWhileItLives) {
     AllocationCounter counter;
     void* memory = ::operator new(32);
