@@ -40,6 +40,9 @@ void Object::RefreshActiveInHierarchy() {
         return;
     }
     _activeChain = chain;
+    if (chain) {
+        _manager.OnHierarchyActivated();
+    }
     for (const Transform* child : _transform.Children()) {
         child->GetObject().RefreshActiveInHierarchy();
     }

@@ -41,6 +41,25 @@ constexpr TypeKind KindOf() {
     }
 }
 
+/// Which of Update, LateUpdate and FixedUpdate a component type declares itself or through a base
+/// below Component. A hook T cannot name from here was redeclared non-public: it counts too.
+template <class T>
+constexpr unsigned FrameHooksOf() {
+    unsigned hooks = 0;
+    if constexpr (!requires { &T::Update; } || !std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+        hooks |= HookUpdate;
+    }
+    if constexpr (!requires { &T::LateUpdate; } ||
+                  !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+        hooks |= HookLateUpdate;
+    }
+    if constexpr (!requires { &T::FixedUpdate; } ||
+                  !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+        hooks |= HookFixedUpdate;
+    }
+    return hooks;
+}
+
 /// The TypeInfo of T; a type that never registered gets a bare entry (name, factory, no fields).
 template <class T>
 const TypeInfo* TypeInfoOf() {
@@ -50,6 +69,9 @@ const TypeInfo* TypeInfoOf() {
             if (!entry.Create) {
                 entry.Create = [] { return std::unique_ptr<Handled>(std::make_unique<T>()); };
             }
+        }
+        if constexpr (KindOf<T>() == TypeKind::Component) {
+            entry.FrameHooks = FrameHooksOf<T>();
         }
         return &entry;
     }();
