@@ -41,23 +41,21 @@ constexpr TypeKind KindOf() {
     }
 }
 
+// True when T's hook is still Component's own. A hook T redeclared non-public cannot be named
+// here, so the check fails and it counts as T's.
+template <class T>
+concept KeepsComponentUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept KeepsComponentLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+template <class T>
+concept KeepsComponentFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+
 /// Which of Update, LateUpdate and FixedUpdate a component type declares itself or through a base
-/// below Component. A hook T cannot name from here was redeclared non-public: it counts too.
+/// below Component.
 template <class T>
 constexpr unsigned FrameHooksOf() {
-    unsigned hooks = 0;
-    if constexpr (!requires { &T::Update; } || !std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
-        hooks |= HookUpdate;
-    }
-    if constexpr (!requires { &T::LateUpdate; } ||
-                  !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
-        hooks |= HookLateUpdate;
-    }
-    if constexpr (!requires { &T::FixedUpdate; } ||
-                  !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
-        hooks |= HookFixedUpdate;
-    }
-    return hooks;
+    return (KeepsComponentUpdate<T> ? 0u : HookUpdate) | (KeepsComponentLateUpdate<T> ? 0u : HookLateUpdate) |
+           (KeepsComponentFixedUpdate<T> ? 0u : HookFixedUpdate);
 }
 
 /// The TypeInfo of T; a type that never registered gets a bare entry (name, factory, no fields).
