@@ -26,8 +26,6 @@ void Object::SetLayer(int layer) {
     }
 }
 
-bool Object::ActiveInHierarchy() const { return _activeChain && !_destroyed; }
-
 void Object::SetActiveFlag(bool active) {
     _activeSelf = active;
     RefreshActiveInHierarchy();
