@@ -42,7 +42,8 @@ struct Timed {
 
 /// One run of a scenario as Simulator::Run plays it (seed, first scene, each step before its frame,
 /// then the frame), with the frames timed apart from the load. Expectations are the test's part.
-Timed Play(const sim::Scenario& scenario) {
+/// With recordSites, the frames' allocations (not the load's) keep their call stacks.
+Timed Play(const sim::Scenario& scenario, bool recordSites = false) {
     // Each run starts from a fresh install, as the command line does: money from the last run
     // would change what the level loads.
     engine::prefs::Prefs::Close();
@@ -56,6 +57,9 @@ Timed Play(const sim::Scenario& scenario) {
     }
     const Clock::time_point loaded = Clock::now();
     const size_t allocationsBefore = bench::AllocationCount();
+    if (recordSites) {
+        bench::StartRecordingSites();
+    }
     for (int frame = 1; frame <= scenario.Frames; ++frame) {
         for (const sim::Scenario::Entry& step : scenario.Steps) {
             std::string error;
@@ -66,6 +70,9 @@ Timed Play(const sim::Scenario& scenario) {
         simulator.Tick(scenario.FrameTime);
     }
     const Clock::time_point end = Clock::now();
+    if (recordSites) {
+        bench::StopRecordingSites();
+    }
     timed.Allocations = bench::AllocationCount() - allocationsBefore;
     timed.LoadSeconds = std::chrono::duration<double>(loaded - start).count();
     timed.FrameSeconds = std::chrono::duration<double>(end - loaded).count();
@@ -120,9 +127,7 @@ BENCHMARK_CAPTURE(BM_Scenario, SandboxIdle, "sandbox_idle.scenario.json")
 int PrintSites() {
     for (const char* file : {"sandbox_pull_fire.scenario.json", "sandbox_idle.scenario.json"}) {
         const sim::Scenario scenario = sim::Scenario::Load((g_scenarios / file).string());
-        bench::StartRecordingSites();
-        const Timed timed = Play(scenario);
-        bench::StopRecordingSites();
+        const Timed timed = Play(scenario, true);
         std::printf("\n%s: %.2f allocations per frame over %d frames\n", file,
                     static_cast<double>(timed.Allocations) / timed.Frames, timed.Frames);
         for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
