@@ -70,6 +70,11 @@ public:
     static void Reflect(TypeBuilder<LateAndFixedProbe>& type) { type.Base<LateOnlyProbe>(); }
 };
 
+static_assert(engine::scene::FrameHooksOf<LateOnlyProbe>() == engine::scene::HookLateUpdate);
+static_assert(engine::scene::FrameHooksOf<LateAndFixedProbe>() ==
+              (engine::scene::HookLateUpdate | engine::scene::HookFixedUpdate));
+static_assert(engine::scene::FrameHooksOf<Component>() == 0);
+
 ENGINE_REFLECT(LifeProbe);
 ENGINE_REFLECT(LifeProbeEarly);
 ENGINE_REFLECT(LifeProbeLate);
