@@ -26,8 +26,6 @@ void Object::SetLayer(int layer) {
     }
 }
 
-bool Object::ActiveInHierarchy() const { return _activeChain && !_destroyed; }
-
 void Object::SetActiveFlag(bool active) {
     _activeSelf = active;
     RefreshActiveInHierarchy();
@@ -40,6 +38,9 @@ void Object::RefreshActiveInHierarchy() {
         return;
     }
     _activeChain = chain;
+    if (chain) {
+        _manager.OnHierarchyActivated();
+    }
     for (const Transform* child : _transform.Children()) {
         child->GetObject().RefreshActiveInHierarchy();
     }

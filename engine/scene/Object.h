@@ -31,7 +31,7 @@ public:
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeChain && !_destroyed; }
     /// Switching the own flag enables or disables every component of this object and of the
     /// children whose effective state changes, children after their parent.
     void SetActive(bool active);

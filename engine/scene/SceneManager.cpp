@@ -61,6 +61,7 @@ void SceneManager::Awaken(Component& component) {
         return;
     }
     component._awoken = true;
+    _startsDue = true;
     Guarded(component, "Awake", [&] { component.Awake(); });
     if (component.IsActiveAndEnabled() && !component._enabledCalled) {
         component._enabledCalled = true;
@@ -82,6 +83,7 @@ void SceneManager::OnActivationChanged(Component& component, bool active) {
     if (component._destroyed) {
         return;
     }
+    _startsDue = _startsDue || active;
     if (!component._awoken) {
         // Awake waits for the object's first activation.
         if (active && !_batch) {
@@ -123,6 +125,7 @@ void SceneManager::Destroy(Component& component) {
     component._destroyed = true;
     component.Retire();
     _componentsDirty = true;
+    _deadDue = true;
 }
 
 void SceneManager::DestroyRecursive(Object& object) {
@@ -134,6 +137,7 @@ void SceneManager::DestroyRecursive(Object& object) {
         Destroy(*component);
     }
     object._destroyed = true;
+    _deadDue = true;
     object.GetTransform().Retire();
     object.Retire();
 }
@@ -317,32 +321,60 @@ bool SceneManager::LoadSceneFile(const std::string& file) {
 
 void SceneManager::RunStarts() {
     SortComponents(); // Start follows the execution order like every other pass
+    // Nothing waiting can have become startable unless something was attached, woken or activated.
+    if (!_startsDue) {
+        return;
+    }
+    _startsDue = false;
     // Index loop: a Start may create objects, whose Start waits for the next pass.
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count && i < _components.size(); ++i) {
-        Component* component = _components[i];
+    const size_t count = _unstarted.size();
+    for (size_t i = 0; i < count && i < _unstarted.size(); ++i) {
+        Component* component = _unstarted[i];
         if (!component->_started && component->_awoken && component->IsActiveAndEnabled()) {
             component->_started = true;
             Guarded(*component, "Start", [&] { component->Start(); });
         }
     }
+    std::erase_if(_unstarted, [](const Component* c) { return c->_started || c->_destroyed; });
 }
 
 void SceneManager::SortComponents() {
-    if (_componentsDirty) {
-        std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
-        std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
-            return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
-        });
-        _componentsDirty = false;
+    if (!_componentsDirty) {
+        return;
     }
+    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
+    std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
+        return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
+    });
+    _unstarted.clear();
+    _updates.clear();
+    _lateUpdates.clear();
+    _fixedUpdates.clear();
+    for (Component* component : _components) {
+        const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
+        if (!component->_started) {
+            _unstarted.push_back(component);
+        }
+        if (hooks & HookUpdate) {
+            _updates.push_back(component);
+        }
+        if (hooks & HookLateUpdate) {
+            _lateUpdates.push_back(component);
+        }
+        if (hooks & HookFixedUpdate) {
+            _fixedUpdates.push_back(component);
+        }
+    }
+    _startsDue = true;
+    _componentsDirty = false;
 }
 
-template <class Hook> void SceneManager::ForEachRunnable(Hook hook) {
+template <class Hook> void SceneManager::ForEachRunnable(const std::vector<Component*>& pass, Hook hook) {
     SortComponents();
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count && i < _components.size(); ++i) {
-        Component* component = _components[i];
+    // Index loop: a hook may create components, which wait for the next pass.
+    const size_t count = pass.size();
+    for (size_t i = 0; i < count && i < pass.size(); ++i) {
+        Component* component = pass[i];
         if (component->_started && component->IsActiveAndEnabled()) {
             hook(*component);
         }
@@ -350,19 +382,21 @@ template <class Hook> void SceneManager::ForEachRunnable(Hook hook) {
 }
 
 void SceneManager::RunFixedUpdates() {
-    ForEachRunnable([](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
+    ForEachRunnable(_fixedUpdates, [](Component& c) { Guarded(c, "FixedUpdate", [&] { c.FixedUpdate(); }); });
 }
 
 void SceneManager::RunUpdates() {
-    ForEachRunnable([](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
+    ForEachRunnable(_updates, [](Component& c) { Guarded(c, "Update", [&] { c.Update(); }); });
 }
 
 void SceneManager::RunLateUpdates() {
-    ForEachRunnable([](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
+    ForEachRunnable(_lateUpdates, [](Component& c) { Guarded(c, "LateUpdate", [&] { c.LateUpdate(); }); });
 }
 
 void SceneManager::SendApplicationPause(bool paused) {
-    ForEachRunnable([paused](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+    ForEachRunnable(_components, [paused](Component& c) {
+        Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+    });
 }
 
 void SceneManager::ForEachComponent(const std::function<void(Component&)>& hook) const {
@@ -382,8 +416,15 @@ void SceneManager::EndOfFrame() {
         // the frees below.
         LoadSceneFile(file);
     }
+    if (!_deadDue) {
+        return;
+    }
+    _deadDue = false;
     Live(); // the live list lets go of the dead before they are freed
-    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
+    const auto dead = [](const Component* c) { return c->_destroyed; };
+    for (auto* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
+        std::erase_if(*list, dead);
+    }
     for (auto& object : _objects) {
         auto& components = object->_components;
         for (auto& component : components) {

@@ -99,6 +99,9 @@ public:
     // Used by Object and Component.
     void OnAttached(Component& component);
     void OnActivationChanged(Component& component, bool active);
+    /// An object became active in the hierarchy without its components being told (re-parenting):
+    /// the next Start pass looks again.
+    void OnHierarchyActivated() { _startsDue = true; }
 
 private:
     friend class SceneLoader;
@@ -116,13 +119,21 @@ private:
     /// Drops destroyed components from the pass list and restores execution order after additions.
     void SortComponents();
     template <class Hook>
-    void ForEachRunnable(Hook hook);
+    void ForEachRunnable(const std::vector<Component*>& pass, Hook hook);
 
     AssetDatabase& _assets;
     std::vector<std::unique_ptr<Object>> _objects; // owned, creation order
     mutable std::vector<Object*> _live; // may still hold objects destroyed since the last Live()
     mutable bool _liveStale = false;
     std::vector<Component*> _components; // lifecycle order: execution order, then creation
+    // Subsets of _components in its order, remade when it changes: the ones not started yet, and
+    // the ones whose type has an Update, a LateUpdate or a FixedUpdate of its own.
+    std::vector<Component*> _unstarted;
+    std::vector<Component*> _updates;
+    std::vector<Component*> _lateUpdates;
+    std::vector<Component*> _fixedUpdates;
+    bool _startsDue = false; // something was attached, woken or activated since the last Start pass
+    bool _deadDue = false;   // something was destroyed since the last EndOfFrame
     std::vector<std::unique_ptr<Object>> _graveyardObjects;
     std::vector<std::unique_ptr<Component>> _graveyardComponents;
     std::vector<Component*>* _batch = nullptr;

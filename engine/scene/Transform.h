@@ -58,7 +58,6 @@ private:
 
     Object& _owner;
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
 
     // The locals and the parent's stamp the cache was made from; a stamp is unique to one
     // computation across all transforms, so a new parent never matches an old one's.
@@ -70,6 +69,8 @@ private:
     mutable glm::mat4 _world{1.0f};
     mutable glm::vec3 _worldPosition{0.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Last: a read of the cache touches the fields above only.
+    std::vector<Transform*> _children;
 };
 
 glm::quat EulerDegreesToQuat(const glm::vec3& degrees);

@@ -16,6 +16,9 @@ class ReadContext;
 
 enum class TypeKind { Component, Asset, Other };
 
+/// Bits of TypeInfo::FrameHooks.
+enum FrameHook : unsigned { HookUpdate = 1u, HookLateUpdate = 2u, HookFixedUpdate = 4u };
+
 /// One reflected field: reads its value from JSON (throwing FieldError with a reason on bad data)
 /// and writes it back as JSON.
 struct FieldInfo {
@@ -46,6 +49,9 @@ public:
     std::type_index Id = typeid(void);
     const TypeInfo* Base = nullptr;
     int ExecutionOrder = 0;
+    /// The per-frame hooks (FrameHook bits) a component type overrides; the lifecycle passes
+    /// skip a component whose type has none of theirs. All bits until the type is known.
+    unsigned FrameHooks = ~0u;
     std::function<std::unique_ptr<Handled>()> Create;
     std::vector<FieldInfo> Fields;
     std::vector<MethodInfo> Methods;

@@ -41,6 +41,23 @@ constexpr TypeKind KindOf() {
     }
 }
 
+// True when T's hook is still Component's own. A hook T redeclared non-public cannot be named
+// here, so the check fails and it counts as T's.
+template <class T>
+concept KeepsComponentUpdate = std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+template <class T>
+concept KeepsComponentLateUpdate = std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+template <class T>
+concept KeepsComponentFixedUpdate = std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+
+/// Which of Update, LateUpdate and FixedUpdate a component type declares itself or through a base
+/// below Component.
+template <class T>
+constexpr unsigned FrameHooksOf() {
+    return (KeepsComponentUpdate<T> ? 0u : HookUpdate) | (KeepsComponentLateUpdate<T> ? 0u : HookLateUpdate) |
+           (KeepsComponentFixedUpdate<T> ? 0u : HookFixedUpdate);
+}
+
 /// The TypeInfo of T; a type that never registered gets a bare entry (name, factory, no fields).
 template <class T>
 const TypeInfo* TypeInfoOf() {
@@ -50,6 +67,9 @@ const TypeInfo* TypeInfoOf() {
             if (!entry.Create) {
                 entry.Create = [] { return std::unique_ptr<Handled>(std::make_unique<T>()); };
             }
+        }
+        if constexpr (KindOf<T>() == TypeKind::Component) {
+            entry.FrameHooks = FrameHooksOf<T>();
         }
         return &entry;
     }();

@@ -10,13 +10,14 @@
 void GravityMassSystem::Run() {
     for (engine::ecs::Entity e : _filter) {
         PlayerComponent& player = _filter.Get<PlayerComponent>(e);
-        const float limit = GunUpgrades::MassLimit(*Static);
         const SelectedTargetComponent* selection = World->TryGet<SelectedTargetComponent>(e);
         if (!selection) {
             player.CurentMass = 0.0f;
             World->Del<OverloadFlag>(e);
             continue;
         }
+        // Read only with a selection: it comes from the preferences store.
+        const float limit = GunUpgrades::MassLimit(*Static);
         float sum = 0.0f;
         for (const SelectedTarget& target : selection->SelectedTargets) {
             const engine::physics::Rigidbody* body = target.Rigidbody.Get();

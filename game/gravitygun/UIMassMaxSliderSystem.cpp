@@ -15,11 +15,12 @@ void UIMassMaxSliderSystem::Run() {
     if (!bar) {
         return;
     }
-    const float limit = GunUpgrades::MassLimit(*Static);
     const float ease = glm::clamp(Static->UISliderSpeed * engine::Time::DeltaTime(), 0.0f, 1.0f);
     for (engine::ecs::Entity e : _filter) {
         const float mass = _filter.Get<PlayerComponent>(e).CurentMass;
-        const float fraction = mass == 0.0f || limit <= 0.0f ? 0.0f : mass / limit;
+        // An empty gun reads no upgrade level (a preferences store query) to know its bar is empty.
+        const float limit = mass == 0.0f ? 0.0f : GunUpgrades::MassLimit(*Static);
+        const float fraction = limit <= 0.0f ? 0.0f : mass / limit;
         bar->FillAmount = glm::mix(bar->FillAmount, fraction, ease);
     }
 }

@@ -52,9 +52,34 @@ public:
     static void Reflect(TypeBuilder<LifeProbeLate>& type) { type.Base<LifeProbe>().ExecutionOrder(10); }
 };
 
+/// Only a Start and a LateUpdate, both private, so the passes must find them without naming them.
+class LateOnlyProbe : public Component {
+public:
+    std::string Label;
+    static void Reflect(TypeBuilder<LateOnlyProbe>& type) { type.Field("Label", &LateOnlyProbe::Label); }
+
+private:
+    void Start() override { Note(Label + ".Start"); }
+    void LateUpdate() override { Note(Label + ".LateUpdate"); }
+};
+
+/// Inherits the LateUpdate of a base below Component and adds a FixedUpdate.
+class LateAndFixedProbe : public LateOnlyProbe {
+public:
+    void FixedUpdate() override { Note(Label + ".FixedUpdate"); }
+    static void Reflect(TypeBuilder<LateAndFixedProbe>& type) { type.Base<LateOnlyProbe>(); }
+};
+
+static_assert(engine::scene::FrameHooksOf<LateOnlyProbe>() == engine::scene::HookLateUpdate);
+static_assert(engine::scene::FrameHooksOf<LateAndFixedProbe>() ==
+              (engine::scene::HookLateUpdate | engine::scene::HookFixedUpdate));
+static_assert(engine::scene::FrameHooksOf<Component>() == 0);
+
 ENGINE_REFLECT(LifeProbe);
 ENGINE_REFLECT(LifeProbeEarly);
 ENGINE_REFLECT(LifeProbeLate);
+ENGINE_REFLECT(LateOnlyProbe);
+ENGINE_REFLECT(LateAndFixedProbe);
 
 /// The journal without the per-frame hooks.
 std::vector<std::string> Events() {
@@ -130,6 +155,37 @@ TEST_F(SceneLifecycle, StartRunsOnceBeforeTheFirstUpdateOfComponentsAddedOrEnabl
     Tick();
     EXPECT_THAT(scene_test::JournalOf("Off"),
                 ElementsAre("Off.OnDisable", "Off.OnEnable", "Off.Update", "Off.LateUpdate"));
+}
+
+TEST_F(SceneLifecycle, EachPassReachesTheComponentsThatHaveItsHookWhereverTheyDeclareIt) {
+    LifeProbe::RecordFixed = true;
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"name": "A", "components": [{"type": "LateOnlyProbe", "Label": "Late"}, {"type": "LifeProbe", "Label": "All"},
+                                     {"type": "LateAndFixedProbe", "Label": "Both"}]}
+    ]})"));
+    Tick(2); // the first frame runs no physics step
+    EXPECT_THAT(Journal(), ElementsAre("All.Awake", "All.OnEnable", "Late.Start", "All.Start", "Both.Start",
+                                       "All.Update", "Late.LateUpdate", "All.LateUpdate", "Both.LateUpdate",
+                                       "All.FixedUpdate", "Both.FixedUpdate", "All.Update", "Late.LateUpdate",
+                                       "All.LateUpdate", "Both.LateUpdate"));
+}
+
+TEST_F(SceneLifecycle, AComponentMovedUnderAnActiveParentBeforeItsStartStartsOnTheNextFrame) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"name": "Off", "components": [{"type": "LifeProbe", "Label": "Off"}]},
+        {"name": "On", "components": [{"type": "LifeProbe", "Label": "On"}]}
+    ]})"));
+    Tick();
+    Object& moved = Scenes().CreateObject("Moved", &Find("Off"));
+    moved.AddComponent<LifeProbe>().Label = "Moved";
+    Find("Off").SetActive(false); // woken, then out of play before its first Start pass
+    Tick();
+    Journal().clear();
+
+    moved.GetTransform().SetParent(&Find("On").GetTransform());
+    ASSERT_TRUE(moved.ActiveInHierarchy());
+    Tick();
+    EXPECT_THAT(scene_test::JournalOf("Moved"), ElementsAre("Moved.Start", "Moved.Update", "Moved.LateUpdate"));
 }
 
 TEST_F(SceneLifecycle, SetActiveOnAParentDisablesAndEnablesTheChildrenThatFollowIt) {

@@ -1,0 +1,170 @@
+// The headless simulator's own speed: how many times faster than real time it plays the game,
+// timed in-process from the first frame on (the level load is left out and reported apart).
+//
+//   build/release/bench_sim --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   taskset -c 8 build/release/bench_sim --assets=assets --scenarios=bench/sim
+//   build/release/bench_sim --sites    (where the frames of each scenario allocate, with call stacks)
+//
+// Cases, each a scenario file of bench/sim (they run under CTest as well, so they keep doing what
+// they say): a minute of sandbox play with the gun pulling and firing every 2 s, and a minute of the
+// sandbox in play with nobody touching the screen. Counters: us_per_frame (after load), x_realtime
+// (game seconds per wall second), load_ms, allocs_per_frame.
+
+#include "apps/gravitygun-sim/Scenario.h"
+#include "apps/gravitygun-sim/Simulator.h"
+#include "bench/common/AllocationHook.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/Prefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::filesystem::path g_assets = "assets";
+std::filesystem::path g_scenarios = "bench/sim";
+
+using Clock = std::chrono::steady_clock;
+
+struct Timed {
+    double LoadSeconds = 0.0;
+    double FrameSeconds = 0.0;
+    size_t Allocations = 0;
+    int Frames = 0;
+};
+
+/// One run of a scenario as Simulator::Run plays it (seed, first scene, each step before its frame,
+/// then the frame), with the frames timed apart from the load. Expectations are the test's part.
+/// With recordSites, the frames' allocations (not the load's) keep their call stacks.
+Timed Play(const sim::Scenario& scenario, bool recordSites = false) {
+    // Each run starts from a fresh install, as the command line does: money from the last run
+    // would change what the level loads.
+    engine::prefs::Prefs::Close();
+    std::ostringstream quiet;
+    sim::Simulator simulator({.Assets = g_assets, .Trace = false, .Out = &quiet});
+    Timed timed;
+    const Clock::time_point start = Clock::now();
+    engine::Random::Seed(scenario.Seed);
+    if (!simulator.GetEngine().Scenes().LoadSceneNow(scenario.Scene)) {
+        throw std::runtime_error(scenario.File + ": the scene did not load");
+    }
+    const Clock::time_point loaded = Clock::now();
+    const size_t allocationsBefore = bench::AllocationCount();
+    if (recordSites) {
+        bench::StartRecordingSites();
+    }
+    for (int frame = 1; frame <= scenario.Frames; ++frame) {
+        for (const sim::Scenario::Entry& step : scenario.Steps) {
+            std::string error;
+            if (step.Frame == frame && !simulator.Apply(step.Body, error)) {
+                throw std::runtime_error(scenario.File + ": step " + step.Pointer + ": " + error);
+            }
+        }
+        simulator.Tick(scenario.FrameTime);
+    }
+    const Clock::time_point end = Clock::now();
+    if (recordSites) {
+        bench::StopRecordingSites();
+    }
+    timed.Allocations = bench::AllocationCount() - allocationsBefore;
+    timed.LoadSeconds = std::chrono::duration<double>(loaded - start).count();
+    timed.FrameSeconds = std::chrono::duration<double>(end - loaded).count();
+    timed.Frames = scenario.Frames;
+    return timed;
+}
+
+void BM_Scenario(benchmark::State& state, const char* file) {
+    sim::Scenario scenario;
+    try {
+        scenario = sim::Scenario::Load((g_scenarios / file).string());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    double load = 0.0;
+    double frames = 0.0;
+    size_t allocations = 0;
+    int64_t frameCount = 0;
+    for (auto _ : state) {
+        Timed timed;
+        try {
+            timed = Play(scenario);
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+        state.SetIterationTime(timed.FrameSeconds);
+        load += timed.LoadSeconds;
+        frames += timed.FrameSeconds;
+        allocations += timed.Allocations;
+        frameCount += timed.Frames;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    const double gameSeconds = static_cast<double>(frameCount) * scenario.FrameTime;
+    state.counters["us_per_frame"] = frames * 1e6 / static_cast<double>(frameCount);
+    state.counters["x_realtime"] = gameSeconds / frames;
+    state.counters["load_ms"] = load * 1e3 / runs;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frameCount);
+}
+
+BENCHMARK_CAPTURE(BM_Scenario, SandboxPullFire, "sandbox_pull_fire.scenario.json")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Scenario, SandboxIdle, "sandbox_idle.scenario.json")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+/// Where each scenario's frames allocate, most frequent call stacks first.
+int PrintSites() {
+    for (const char* file : {"sandbox_pull_fire.scenario.json", "sandbox_idle.scenario.json"}) {
+        const sim::Scenario scenario = sim::Scenario::Load((g_scenarios / file).string());
+        const Timed timed = Play(scenario, true);
+        std::printf("\n%s: %.2f allocations per frame over %d frames\n", file,
+                    static_cast<double>(timed.Allocations) / timed.Frames, timed.Frames);
+        for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
+            std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / timed.Frames);
+            for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {
+                std::printf("      %s\n", site.Frames[i].c_str());
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool sites = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sites") == 0) {
+            sites = true;
+        } else if (std::strncmp(argv[i], "--assets=", 9) == 0) {
+            g_assets = argv[i] + 9;
+        } else if (std::strncmp(argv[i], "--scenarios=", 12) == 0) {
+            g_scenarios = argv[i] + 12;
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    if (sites) {
+        return PrintSites();
+    }
+    int count = static_cast<int>(rest.size());
+    benchmark::Initialize(&count, rest.data());
+    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
