@@ -4,6 +4,7 @@
 //
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
+//   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
 // Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
@@ -11,7 +12,7 @@
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
 // coin slides to the player; "Spawn" times the 1,500 run-time Instantiate calls that make the
-// stress yard. The stress yard settles for 300 frames with physics running before play starts, so
+// stress yard. The stress yard settles for 480 frames with physics running before play starts, so
 // timed frames begin from a resting pile (the awake counter says how many bodies were still
 // moving). Counters: frame_us (median frame), allocs (heap allocations per
 // frame), pipeline_us (the game pipeline's share, from its profiler). After the benchmarks the
@@ -20,11 +21,16 @@
 #include "bench/common/AllocationHook.h"
 #include "bench/common/ConsoleReport.h"
 #include "bench/frame/SandboxRun.h"
+#include "engine/core/Time.h"
 #include "engine/ecs/Systems.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/render/RenderModule.h"
 
 #include <benchmark/benchmark.h>
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,8 +80,9 @@ int64_t PipelineNs(engine::ecs::Systems* systems) {
     return total;
 }
 
-// Frames the stress yard runs, physics on, before play starts: long enough for the pile to sleep.
-constexpr int StressSettle = 300;
+// Frames the stress yard runs, physics on, before play starts: long enough for the pile to sleep
+// (bench_frame --awake shows it asleep by then).
+constexpr int StressSettle = 480;
 
 std::unique_ptr<SandboxRun> MakeRun(bool stress, int settle) {
     SandboxRun::Options options;
@@ -300,6 +307,37 @@ void PrintSites(bool stress, bool hold) {
     PrintRecorded(title.c_str(), bench::AllocationCount() - before, Frames);
 }
 
+/// Which bodies of a settled stress yard are still awake, by object name, with their speeds.
+void PrintAwake() {
+    std::unique_ptr<SandboxRun> run = MakeRun(true, StressSettle);
+    for (int round = 0; round < 4; ++round) {
+        std::map<std::string, std::pair<int, int>> byName; // awake, all
+        float fastest = 0.0f;
+        int slow = 0; // awake, under 0.1 m/s
+        for (auto* body : run->GetEngine().Scenes().FindObjectsOfType<engine::physics::Rigidbody>()) {
+            auto& entry = byName[body->GetObject().Name];
+            ++entry.second;
+            if (!body->GetIsKinematic() && !body->IsSleeping()) {
+                ++entry.first;
+                const float speed = glm::length(body->GetVelocity());
+
+                fastest = std::max(fastest, speed);
+                slow += speed < 0.1f ? 1 : 0;
+            }
+        }
+        const auto* world = run->GetEngine().GetModule<engine::physics::PhysicsWorld>();
+        std::printf("after %d settle frames: %d awake (%d under 0.1 m/s), fastest %.3f m/s\n",
+                    StressSettle + round * 300, world ? world->AwakeBodyCount() : 0, slow, fastest);
+        for (const auto& [name, counts] : byName) {
+            std::printf("  %-24s %5d awake of %5d\n", name.c_str(), counts.first, counts.second);
+        }
+        const float scale = engine::Time::TimeScale();
+        engine::Time::SetTimeScale(1.0f); // the menu stops game time
+        run->Frames(300);
+        engine::Time::SetTimeScale(scale);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +350,9 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--sites=pull") == 0) {
             sites = true;
             pullOnly = true;
+        } else if (std::strcmp(argv[i], "--awake") == 0) {
+            PrintAwake();
+            return 0;
         } else if (std::strncmp(argv[i], "--assets=", 9) == 0) {
             g_assets = argv[i] + 9;
         } else {

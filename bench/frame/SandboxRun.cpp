@@ -14,6 +14,8 @@
 #include "game/core/components/StartGameEvent.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -108,9 +110,14 @@ engine::ecs::Systems* SandboxRun::Pipeline() {
 void SandboxRun::Populate() {
     engine::scene::SceneManager& scenes = _engine->Scenes();
     engine::scene::AssetDatabase& assets = _engine->Assets();
-    const char* bodies[] = {"templates/sandbox/SmallBox.json", "templates/sandbox/Crate.json",
-                            "templates/sandbox/Barrel.json", "templates/sandbox/HeavyCrate.json"};
-    // Columns four high on a 1.1 m grid over the north part of the yard.
+    // Columns four high on a 1.1 m grid over the north part of the yard, widest at the bottom, each
+    // body set down on the one below and the barrel lying on top: a column that starts inside
+    // itself, or stands anything on a barrel's round end, falls over into its neighbours, and the
+    // yard becomes one heap that never sleeps.
+    const char* bodies[] = {"templates/sandbox/HeavyCrate.json", "templates/sandbox/Crate.json",
+                            "templates/sandbox/SmallBox.json", "templates/sandbox/Barrel.json"};
+    constexpr float Heights[] = {0.5f, 1.375f, 2.0f, 2.6f};
+    const glm::quat lying = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
     engine::scene::Object& pile = scenes.CreateObject("Stress Bodies");
     for (int row = 0; _addedBodies < _options.StressBodies && row < 40; ++row) {
         for (int column = 0; column < 24 && _addedBodies < _options.StressBodies; ++column) {
@@ -120,12 +127,15 @@ void SandboxRun::Populate() {
                 continue;
             }
             for (int level = 0; level < 4 && _addedBodies < _options.StressBodies; ++level) {
-                const auto* prefab = assets.LoadAs<engine::scene::Template>(bodies[_addedBodies % 4]);
+                const auto* prefab = assets.LoadAs<engine::scene::Template>(bodies[level]);
                 engine::scene::Object* body = prefab ? scenes.Instantiate(*prefab, &pile) : nullptr;
                 if (!body) {
-                    throw std::runtime_error(std::string("the template ") + bodies[_addedBodies % 4] + " did not load");
+                    throw std::runtime_error(std::string("the template ") + bodies[level] + " did not load");
                 }
-                body->GetTransform().LocalPosition = glm::vec3(x, 0.55f + level * 1.1f, z);
+                body->GetTransform().LocalPosition = glm::vec3(x, Heights[level], z);
+                if (level == 3) {
+                    body->GetTransform().LocalRotation = lying;
+                }
                 ++_addedBodies;
             }
         }

@@ -269,7 +269,7 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-/// A level of `count` boxes that have stepped a little, the template of the spawns (a box that
+/// A level of `count` boxes that have come to rest, the template of the spawns (a box that
 /// appears 30 m above the floor), and a pooled box kept inactive up there.
 class SpawnYard {
 public:
@@ -290,7 +290,10 @@ public:
         Pooled->AddComponent<engine::physics::Rigidbody>();
         Pooled->AddComponent<engine::physics::BoxCollider>();
         World = _engine->GetModule<engine::physics::PhysicsWorld>();
-        for (int i = 0; i < 10; ++i) {
+        // Settled, as a level is when things spawn into it: stepping an awake pile between
+        // iterations would time how much of the caches the step threw out, which grows with the
+        // pile whatever a spawn itself costs.
+        for (int i = 0; i < 300; ++i) {
             World->OnFixedStep(Step);
         }
     }
