@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -131,6 +132,8 @@ void RenderModule::OnRender() {
 
 void RenderModule::BuildFrame() {
     const int64_t start = NowNs();
+    // Nothing below writes a transform, so each one is checked once however many read it.
+    const scene::Transform::ReadPass transforms;
     _frame.Clear();
     _frame.Width = Screen::Width();
     _frame.Height = Screen::Height();
@@ -216,7 +219,21 @@ void RenderModule::BuildMeshes() {
     _scratchMeshes.clear();
     _scratchKeys.clear();
     const glm::vec3 eye = _frame.CameraPosition;
-    for (MeshRenderer* renderer : _renderers) {
+    // The renderers and their transforms are scattered and seldom still cached from the last
+    // frame; fetching them a few renderers ahead overlaps those misses instead of taking each in turn.
+    constexpr size_t Ahead = 4;
+    const size_t count = _renderers.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 2 * Ahead < count) {
+            __builtin_prefetch(_renderers[i + 2 * Ahead]);
+        }
+        if (i + Ahead < count) {
+            const char* transform = reinterpret_cast<const char*>(&_renderers[i + Ahead]->GetTransform());
+            __builtin_prefetch(transform);
+            __builtin_prefetch(transform + 64);
+            __builtin_prefetch(transform + 128);
+        }
+        MeshRenderer* renderer = _renderers[i];
         const std::shared_ptr<const Mesh>& mesh = renderer->GetMesh();
         if (!mesh || mesh->TriangleCount() == 0) {
             continue;
@@ -266,13 +283,11 @@ void RenderModule::BuildMeshes() {
     _scratchKeys.assign(_opaqueSorted.begin(), _opaqueSorted.end());
     _scratchKeys.insert(_scratchKeys.end(), _scratchTransparent.begin(), _scratchTransparent.end());
     _frame.Instances.reserve(_scratchKeys.size());
+    // The key holds the mesh id and the state bits, so equal keys are what shares a batch.
+    uint64_t lastKey = 0;
     for (const Keyed& keyed : _scratchKeys) {
-        const bool sameAsLast =
-            !_frame.Batches.empty() && _frame.Batches.back().Source->Id() == (keyed.Key >> 3) &&
-            ((_frame.Batches.back().Unlit ? FlagUnlit : 0) |
-             (_frame.Batches.back().CastShadows ? FlagCastShadows : 0) |
-             (_frame.Batches.back().Transparent ? FlagTransparent : 0)) == (keyed.Key & 7);
-        if (!sameAsLast) {
+        if (_frame.Batches.empty() || keyed.Key != lastKey) {
+            lastKey = keyed.Key;
             MeshBatch batch;
             batch.Source = *_scratchMeshes[keyed.Index];
             batch.Unlit = (keyed.Key & FlagUnlit) != 0;
