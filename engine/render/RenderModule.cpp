@@ -219,21 +219,7 @@ void RenderModule::BuildMeshes() {
     _scratchMeshes.clear();
     _scratchKeys.clear();
     const glm::vec3 eye = _frame.CameraPosition;
-    // The renderers and their transforms are scattered and seldom still cached from the last
-    // frame; fetching them a few renderers ahead overlaps those misses instead of taking each in turn.
-    constexpr size_t Ahead = 4;
-    const size_t count = _renderers.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 2 * Ahead < count) {
-            __builtin_prefetch(_renderers[i + 2 * Ahead]);
-        }
-        if (i + Ahead < count) {
-            const char* transform = reinterpret_cast<const char*>(&_renderers[i + Ahead]->GetTransform());
-            __builtin_prefetch(transform);
-            __builtin_prefetch(transform + 64);
-            __builtin_prefetch(transform + 128);
-        }
-        MeshRenderer* renderer = _renderers[i];
+    for (MeshRenderer* renderer : _renderers) {
         const std::shared_ptr<const Mesh>& mesh = renderer->GetMesh();
         if (!mesh || mesh->TriangleCount() == 0) {
             continue;
