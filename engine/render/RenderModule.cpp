@@ -11,7 +11,6 @@
 #include "engine/render/Screen.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Transform.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -132,8 +131,6 @@ void RenderModule::OnRender() {
 
 void RenderModule::BuildFrame() {
     const int64_t start = NowNs();
-    // Nothing below writes a transform, so each one is checked once however many read it.
-    const scene::Transform::ReadPass transforms;
     _frame.Clear();
     _frame.Width = Screen::Width();
     _frame.Height = Screen::Height();
@@ -269,11 +266,13 @@ void RenderModule::BuildMeshes() {
     _scratchKeys.assign(_opaqueSorted.begin(), _opaqueSorted.end());
     _scratchKeys.insert(_scratchKeys.end(), _scratchTransparent.begin(), _scratchTransparent.end());
     _frame.Instances.reserve(_scratchKeys.size());
-    // The key holds the mesh id and the state bits, so equal keys are what shares a batch.
-    uint64_t lastKey = 0;
     for (const Keyed& keyed : _scratchKeys) {
-        if (_frame.Batches.empty() || keyed.Key != lastKey) {
-            lastKey = keyed.Key;
+        const bool sameAsLast =
+            !_frame.Batches.empty() && _frame.Batches.back().Source->Id() == (keyed.Key >> 3) &&
+            ((_frame.Batches.back().Unlit ? FlagUnlit : 0) |
+             (_frame.Batches.back().CastShadows ? FlagCastShadows : 0) |
+             (_frame.Batches.back().Transparent ? FlagTransparent : 0)) == (keyed.Key & 7);
+        if (!sameAsLast) {
             MeshBatch batch;
             batch.Source = *_scratchMeshes[keyed.Index];
             batch.Unlit = (keyed.Key & FlagUnlit) != 0;

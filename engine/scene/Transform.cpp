@@ -6,8 +6,6 @@
 #include <glm/gtx/euler_angles.hpp>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -38,38 +36,15 @@ glm::vec3 QuatToEulerDegrees(const glm::quat& rotation) {
 
 namespace {
 uint64_t g_lastStamp = 0;
-uint64_t g_lastPass = 0;
-uint64_t g_openPass = 0; // 0: no read pass open
-int g_passDepth = 0;
 
-// Word by word rather than memcmp: the library call was a measurable share of the render build.
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-    const auto wa = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
-    const auto wb = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
-    return wa == wb;
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 } // namespace
 
-Transform::ReadPass::ReadPass() {
-    if (g_passDepth++ == 0) {
-        g_openPass = ++g_lastPass;
-    }
-}
-
-Transform::ReadPass::~ReadPass() {
-    if (--g_passDepth == 0) {
-        g_openPass = 0;
-    }
-}
-
 uint64_t Transform::Refresh() const {
-    if (g_openPass != 0 && _checkedPass == g_openPass) {
-        return _stamp;
-    }
     const uint64_t parentStamp = _parent ? _parent->Refresh() : 0;
-    _checkedPass = g_openPass;
     // Bitwise, so a NaN written into a field is cached like any value and -0 is not taken for 0.
     if (_stamp != 0 && parentStamp == _parentStamp && SameBits(LocalPosition, _cachedPosition) &&
         SameBits(LocalRotation, _cachedRotation) && SameBits(LocalScale, _cachedScale)) {
@@ -160,9 +135,6 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
     _parent = parent;
     if (_parent) {
         _parent->_children.push_back(this);
-    }
-    if (g_openPass != 0) {
-        g_openPass = ++g_lastPass;
     }
     _owner.RefreshActiveInHierarchy();
     if (keepWorld) {

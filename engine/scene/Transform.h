@@ -52,18 +52,6 @@ public:
     /// Child by name, or a '/'-separated path of names below this transform; nullptr if absent.
     Transform* Find(std::string_view path) const;
 
-    /// A stretch of reads in which no transform is written (the render build): each transform is
-    /// checked against its locals once, and later reads in the pass trust it, so ancestors shared
-    /// by many renderers are not walked again for each. Passes may nest; SetParent inside one
-    /// ends the trust. Writing a transform's fields while a pass is open is a programmer error.
-    class ReadPass {
-    public:
-        ReadPass();
-        ~ReadPass();
-        ReadPass(const ReadPass&) = delete;
-        ReadPass& operator=(const ReadPass&) = delete;
-    };
-
 private:
     /// Brings the cached world values up to date; returns this transform's stamp.
     uint64_t Refresh() const;
@@ -78,7 +66,6 @@ private:
     mutable glm::vec3 _cachedScale{1.0f};
     mutable uint64_t _parentStamp = 0;
     mutable uint64_t _stamp = 0;
-    mutable uint64_t _checkedPass = 0; // the read pass that last checked this transform
     mutable glm::mat4 _world{1.0f};
     mutable glm::vec3 _worldPosition{0.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};

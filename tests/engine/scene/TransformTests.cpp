@@ -117,27 +117,3 @@ TEST_F(Transforms, EulerAnglesTurnYawAboutUpAndReadBackAsWritten) {
 }
 
 } // namespace
-
-TEST_F(Transforms, AReadPassTrustsItsChecksUntilItClosesOrSomethingIsReparented) {
-    Object& parent = Make("Parent", {0, 1, 0}, {0, 0, 0}, {1, 1, 1});
-    Object& other = Make("Other", {0, 0, 9}, {0, 0, 0}, {1, 1, 1});
-    Object& child = Make("Child", {1, 0, 0}, {0, 0, 0}, {1, 1, 1}, &parent);
-    {
-        const Transform::ReadPass pass;
-        ExpectNear(child.GetTransform().GetPosition(), {1, 1, 0}, "read in the pass");
-        {
-            const Transform::ReadPass nested;
-            ExpectNear(child.GetTransform().GetPosition(), {1, 1, 0}, "read in a nested pass");
-        }
-        // Reparenting inside the pass is seen at once, nested pass closed or not.
-        child.GetTransform().SetParent(&other.GetTransform(), false);
-        ExpectNear(child.GetTransform().GetPosition(), {1, 0, 9}, "after SetParent in the pass");
-    }
-    // Once the pass is closed a direct write is seen again on the next read.
-    other.GetTransform().LocalPosition = {0, 2, 9};
-    ExpectNear(child.GetTransform().GetPosition(), {1, 2, 9}, "after the pass");
-    {
-        const Transform::ReadPass pass;
-        ExpectNear(child.GetTransform().GetPosition(), {1, 2, 9}, "in a new pass");
-    }
-}
