@@ -262,3 +262,54 @@ TEST_F(RenderModuleTest, DrawOrderIsSortedOnlyWhenARendererOrAKeyChangesAndFollo
         EXPECT_EQ(Render().Stats().KeySorts, sorts + 1) << "a steady frame sorted again";
     }
 }
+
+TEST_F(RenderModuleTest, RenderersUnderASharedParentFollowEveryWriteInTheNextFrame) {
+    MakeCamera();
+    MakeLight();
+    // Two renderers under one parent: the build checks the parent once for both.
+    engine::scene::Object& parent = Scenes().CreateObject("Parent");
+    engine::scene::Object& other = Scenes().CreateObject("Other");
+    other.GetTransform().LocalPosition = {0, 0, 50};
+    MeshRenderer& a = MakeRenderer("A", PrimitiveType::Box, {1, 0, 0});
+    MeshRenderer& b = MakeRenderer("B", PrimitiveType::Box, {-1, 0, 0});
+    a.GetTransform().SetParent(&parent.GetTransform(), false);
+    b.GetTransform().SetParent(&parent.GetTransform(), false);
+    const auto drawn = [&] {
+        std::vector<glm::vec3> positions;
+        for (const MeshInstance& instance : Render().LastFrame().Instances) {
+            positions.emplace_back(instance.Model[3]);
+        }
+        std::sort(positions.begin(), positions.end(),
+                  [](const glm::vec3& l, const glm::vec3& r) { return l.z != r.z ? l.z < r.z : l.x < r.x; });
+        return positions;
+    };
+    Tick();
+    ASSERT_EQ(drawn(), (std::vector<glm::vec3>{{-1, 0, 0}, {1, 0, 0}}));
+
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<glm::vec3> Expected;
+    } cases[] = {
+        {"the parent's field written directly", [&] { parent.GetTransform().LocalPosition = {0, 3, 0}; },
+         {{-1, 3, 0}, {1, 3, 0}}},
+        {"the parent turned", [&] { parent.GetTransform().LocalRotation = engine::scene::EulerDegreesToQuat({0, 90, 0}); },
+         {{0, 3, -1}, {0, 3, 1}}},
+        {"one child's field written", [&] { a.GetTransform().LocalPosition = {2, 0, 0}; },
+         {{0, 3, -2}, {0, 3, 1}}},
+        {"one child moved to another parent", [&] { b.GetTransform().SetParent(&other.GetTransform(), false); },
+         {{0, 3, -2}, {-1, 0, 50}}},
+        {"the old parent moved after the move", [&] { parent.GetTransform().LocalPosition = {0, 5, 0}; },
+         {{0, 5, -2}, {-1, 0, 50}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Change();
+        Tick();
+        const std::vector<glm::vec3> positions = drawn();
+        ASSERT_EQ(positions.size(), c.Expected.size());
+        for (size_t i = 0; i < positions.size(); ++i) {
+            EXPECT_NEAR(glm::distance(positions[i], c.Expected[i]), 0.0f, 1e-4f) << i;
+        }
+    }
+}
