@@ -117,6 +117,7 @@ public:
     }
 
     void RemoveErased(Entity e) noexcept override { Remove(e); }
+    void ReserveIndicesTo(size_t indices) override { Reserve(indices, 0); }
 
     /// Room for `holders` more components on entity indices below `indices`, so that adding them
     /// allocates nothing (level loads). Never shrinks.
