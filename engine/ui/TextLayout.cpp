@@ -64,6 +64,11 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>&
 void TextLayout::Rebuild(const Font& font, std::span<const RichText::Piece> pieces, const Settings& settings) {
     std::vector<Char>& chars = _chars;
     chars.clear();
+    if (chars.capacity() < ShortText) {
+        // Room for a counter's figure from the start, so that it growing a digit grows no list.
+        chars.reserve(ShortText);
+        Glyphs.reserve(ShortText);
+    }
     for (const RichText::Piece& piece : pieces) {
         _decoded.clear();
         DecodeUtf8(piece.Text, _decoded);

@@ -59,6 +59,8 @@ public:
     std::string LineText(size_t line) const;
 
 private:
+    static constexpr size_t ShortText = 32; // characters every layout has room for
+
     struct Char {
         char32_t Codepoint;
         float Size;

@@ -73,6 +73,10 @@ void AudioPlayer::Awake() {
             audio->LoadClip(*clip);
         }
     }
+    // The pull loop has its channel to itself: set now, a pull's start copies no clip name.
+    if (engine::audio::AudioSource* channel = ChannelOne.Get(); channel && !PullClip.empty()) {
+        channel->SetClip(PullClip);
+    }
 }
 
 bool AudioPlayer::IsPulling() const {
