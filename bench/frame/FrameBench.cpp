@@ -273,7 +273,7 @@ void PrintSystems() {
 void PrintRecorded(const char* title, size_t made, int frames) {
     std::printf("\n%s: %.2f allocations per frame over %d frames\n", title, static_cast<double>(made) / frames,
                 frames);
-    for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
+    for (const bench::AllocationSite& site : bench::RecordedSites(60)) {
         std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / frames);
         for (size_t i = 0; i < site.Frames.size() && i < 11; ++i) {
             std::printf("      %s\n", site.Frames[i].c_str());

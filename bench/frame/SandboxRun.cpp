@@ -45,6 +45,7 @@ bool Blocked(float x, float z) {
 
 SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
     engine::Log::SetEcho(false);
+    _logLines.reserve(12); // a short line first seen in a measured frame costs no allocation
     _logSink = engine::Log::AddSink([this](std::string_view line) {
         ++_logCount;
         if (_logLines.size() < 12) {

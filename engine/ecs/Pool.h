@@ -117,6 +117,7 @@ public:
     }
 
     void RemoveErased(Entity e) noexcept override { Remove(e); }
+    void ReserveIndicesTo(size_t indices) override { Reserve(indices, 0); }
 
     /// Room for `holders` more components on entity indices below `indices`, so that adding them
     /// allocates nothing (level loads). Never shrinks.
@@ -134,8 +135,9 @@ public:
             if (_free.size() + fresh < holders) {
                 // The rest of the current chunk joins the free places (used front to back) so that the
                 // new chunk can take all that is still missing.
-                for (T* place = _chunkEnd; place-- > _next;) {
-                    _free.push_back(place);
+                // (A pool without a chunk yet has none: nothing to step back from.)
+                for (T* place = _chunkEnd; place != _next;) {
+                    _free.push_back(--place);
                 }
                 _next = _chunkEnd;
                 AddChunk(holders - _free.size());

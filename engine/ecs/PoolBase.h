@@ -79,6 +79,9 @@ public:
     /// Removes the component of `e`, which must hold it. Used by World::Destroy, which does not know
     /// the type.
     virtual void RemoveErased(Entity e) noexcept = 0;
+    /// Per-index storage for every entity index below `indices` (never shrinks), so that an entity
+    /// of any index the table holds adds this type without growing it.
+    virtual void ReserveIndicesTo(size_t indices) = 0;
 
     /// Filters whose include (exclude) list names this type, in the order they were created.
     const std::vector<EntityFilter*>& IncludedBy() const noexcept { return _includedBy; }

@@ -37,6 +37,7 @@ Entity World::NewEntity() {
             _table.Reserve(capacity);
             // Release pushes onto _free; with room for every index it never allocates.
             _free.reserve(capacity);
+            FollowTable(capacity);
         }
         index = _table.Append();
     }
@@ -51,6 +52,18 @@ void World::Reserve(size_t count) {
     if (capacity > _table.Capacity()) {
         _table.Reserve(capacity);
         _free.reserve(capacity);
+        FollowTable(_table.Capacity());
+    }
+}
+
+void World::FollowTable(size_t capacity) {
+    for (const auto& pool : _pools) {
+        if (pool) {
+            pool->ReserveIndicesTo(capacity);
+        }
+    }
+    for (const auto& filter : _filters) {
+        filter->Reserve(capacity, 0);
     }
 }
 
@@ -153,6 +166,7 @@ EntityFilter& World::GetEntityFilter(std::vector<PoolBase*> include, std::vector
         pool->ReserveFilters();
     }
     auto filter = std::make_unique<EntityFilter>(_table, include, exclude);
+    filter->Reserve(_table.Capacity(), 0); // as FollowTable does for the others
     filter->Populate();
     for (size_t column = 0; column < include.size(); ++column) {
         include[column]->AddIncludingFilter(filter.get(), static_cast<uint32_t>(column));

@@ -162,6 +162,7 @@ private:
         }
         _poolOrder.reserve(_poolOrder.size() + 1);
         _pools[index] = std::make_unique<Pool<T>>(index, _table);
+        _pools[index]->ReserveIndicesTo(_table.Capacity()); // as FollowTable does for the others
         _poolOrder.push_back(_pools[index].get());
         _poolTable[index] = _pools[index].get();
         _poolCount = _poolTable.size();
@@ -204,6 +205,9 @@ private:
 
     // Room in every filter the new entities could join: those that include nothing but `pools`.
     void ReserveFilters(std::initializer_list<const PoolBase*> pools, size_t count);
+    // The table has grown: pools and filters make room for its new indices at once, so that an
+    // entity taking one of them (an event made in a frame) grows nothing.
+    void FollowTable(size_t capacity);
     void Release(uint32_t index) noexcept;
     [[noreturn]] void ThrowNotAlive(std::string_view call, std::string_view typeName, Entity e) const;
 

@@ -16,6 +16,14 @@ std::vector<Collider*> Physics::OverlapSphere(glm::vec3 center, float radius, ui
     return world ? world->OverlapSphere(center, radius, layerMask, hitTriggers) : std::vector<Collider*>{};
 }
 
+void Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& found, uint32_t layerMask,
+                            bool hitTriggers) {
+    found.clear();
+    if (const PhysicsWorld* world = PhysicsWorld::Current()) {
+        world->OverlapSphere(center, radius, layerMask, hitTriggers, found);
+    }
+}
+
 std::vector<DebugShape> Physics::DebugShapes() {
     const PhysicsWorld* world = PhysicsWorld::Current();
     return world ? world->DebugShapes() : std::vector<DebugShape>{};

@@ -31,6 +31,9 @@ public:
     /// Every collider that overlaps the sphere, each once, ordered by creation (stable).
     static std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
                                                 uint32_t layerMask = AllLayers, bool hitTriggers = false);
+    /// The same into `found` (cleared first), so that a caller asking every frame reuses its list.
+    static void OverlapSphere(glm::vec3 center, float radius, std::vector<Collider*>& found,
+                              uint32_t layerMask = AllLayers, bool hitTriggers = false);
     /// Every simulated collider with its world pose, for a debug overlay.
     static std::vector<DebugShape> DebugShapes();
     static glm::vec3 Gravity();

@@ -110,6 +110,8 @@ public:
     /// See Physics::OverlapSphere.
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                          bool hitTriggers) const;
+    void OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool hitTriggers,
+                       std::vector<Collider*>& found) const;
     /// Where a body is drawn this frame (see Drawing above); false when the body is not drawn
     /// between steps (not dynamic, not moved by the last step, or moved by game code since).
     bool RenderPose(const Rigidbody& body, glm::vec3& position, glm::quat& rotation) const;

@@ -54,7 +54,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* Probe = nullptr;
     uint32_t LayerMask = 0;
     bool HitTriggers = false;
-    std::vector<Collider*> Found;
+    std::vector<Collider*>* Found = nullptr;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Admits(proxy, LayerMask, HitTriggers);
@@ -72,7 +72,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         if (const PhysicsBody* body = BodyOf(other)) {
             if (Collider* collider =
                     probeFirst ? body->ColliderAt(part1, index1) : body->ColliderAt(part0, index0)) {
-                Found.push_back(collider);
+                Found->push_back(collider);
             }
         }
         return 0;
@@ -118,24 +118,31 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                                    bool hitTriggers) const {
+    std::vector<Collider*> found;
+    OverlapSphere(center, radius, layerMask, hitTriggers, found);
+    return found;
+}
+
+void PhysicsWorld::OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask, bool hitTriggers,
+                                 std::vector<Collider*>& found) const {
+    found.clear();
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
-        return {};
+        return;
     }
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(center)));
     OverlapCallback callback;
+    callback.Found = &found;
     callback.Probe = &probe;
     callback.LayerMask = layerMask;
     callback.HitTriggers = hitTriggers;
     AddQueued();
     _world->contactTest(&probe, callback);
-    std::vector<Collider*>& found = callback.Found;
     std::sort(found.begin(), found.end(),
               [](const Collider* a, const Collider* b) { return a->_id < b->_id; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
-    return std::move(found);
 }
 
 std::vector<DebugShape> PhysicsWorld::DebugShapes() const {

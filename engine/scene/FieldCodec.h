@@ -191,13 +191,13 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
-template <class T>
-struct FieldCodec<std::vector<T>> {
-    static void Read(std::vector<T>& out, const nlohmann::json& v, ReadContext& context) {
+template <class T, class A>
+struct FieldCodec<std::vector<T, A>> {
+    static void Read(std::vector<T, A>& out, const nlohmann::json& v, ReadContext& context) {
         if (!v.is_array()) {
             throw FieldError(std::string("expected an array, got ") + v.type_name());
         }
-        std::vector<T> values(v.size());
+        std::vector<T, A> values(v.size(), out.get_allocator());
         for (size_t i = 0; i < v.size(); ++i) {
             try {
                 FieldCodec<T>::Read(values[i], v[i], context);
@@ -207,7 +207,7 @@ struct FieldCodec<std::vector<T>> {
         }
         out = std::move(values);
     }
-    static nlohmann::json Write(const std::vector<T>& values) {
+    static nlohmann::json Write(const std::vector<T, A>& values) {
         nlohmann::json array = nlohmann::json::array();
         for (const T& value : values) {
             array.push_back(FieldCodec<T>::Write(value));

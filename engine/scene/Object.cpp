@@ -90,6 +90,11 @@ Component& Object::Attach(std::unique_ptr<Component> component, const TypeInfo* 
     Component& attached = *component;
     attached._object = this;
     attached._type = type;
+    if (_components.capacity() == 0) {
+        // Most objects hold fewer than this: the list is made once with room for the components
+        // added at run time too (a joint when the gun picks the object up).
+        _components.reserve(8);
+    }
     _components.push_back(std::move(component));
     _manager.OnAttached(attached);
     return attached;

@@ -49,6 +49,8 @@ public:
     /// Null makes it a root. Refuses (returns false) to make an object its own ancestor.
     bool SetParent(Transform* parent, bool keepWorld = true);
     const std::vector<Transform*>& Children() const { return _children; }
+    /// Room for `count` children, so that parenting that many at run time does not grow the list.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     /// Child by name, or a '/'-separated path of names below this transform; nullptr if absent.
     Transform* Find(std::string_view path) const;
 

@@ -57,17 +57,29 @@ bool RichText::ParseHexColor(std::string_view text, glm::vec4& color) {
 
 std::vector<RichText::Run> RichText::Parse(std::string_view text, const glm::vec4& color, float size) {
     std::vector<Run> runs;
-    std::vector<glm::vec4> colors{color};
-    std::vector<float> sizes{size};
+    Parser parser;
+    for (const Piece& piece : parser.Parse(text, color, size)) {
+        if (!runs.empty() && runs.back().Color == piece.Color && runs.back().Size == piece.Size) {
+            runs.back().Text += piece.Text;
+        } else {
+            runs.push_back(Run{std::string(piece.Text), piece.Color, piece.Size});
+        }
+    }
+    return runs;
+}
+
+const std::vector<RichText::Piece>& RichText::Parser::Parse(std::string_view text, const glm::vec4& color,
+                                                            float size) {
+    std::vector<Piece>& pieces = _pieces;
+    std::vector<glm::vec4>& colors = _colors;
+    std::vector<float>& sizes = _sizes;
+    pieces.clear();
+    colors.assign(1, color);
+    sizes.assign(1, size);
 
     auto append = [&](std::string_view piece) {
-        if (piece.empty()) {
-            return;
-        }
-        if (!runs.empty() && runs.back().Color == colors.back() && runs.back().Size == sizes.back()) {
-            runs.back().Text += piece;
-        } else {
-            runs.push_back(Run{std::string(piece), colors.back(), sizes.back()});
+        if (!piece.empty()) {
+            pieces.push_back(Piece{piece, colors.back(), sizes.back()});
         }
     };
 
@@ -115,7 +127,7 @@ std::vector<RichText::Run> RichText::Parse(std::string_view text, const glm::vec
             i = close + 1;
         }
     }
-    return runs;
+    return pieces;
 }
 
 } // namespace engine::ui

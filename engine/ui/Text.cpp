@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string_view>
 
 namespace engine::ui {
 
@@ -41,21 +43,32 @@ const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
         _layoutKey->LineSpacing == LineSpacing && _layoutKey->Rich == RichTextEnabled) {
         return _layout;
     }
-    LayoutKey key{_text, &font, FontSize, rectSize, Alignment, Wrap, LineSpacing, RichTextEnabled};
     const float size = std::isfinite(FontSize) && FontSize > 0.0f ? FontSize : 0.0f;
-    std::vector<RichText::Run> runs;
+    const RichText::Piece plain{_text, OwnColor, size};
+    std::span<const RichText::Piece> pieces;
     if (RichTextEnabled) {
-        runs = RichText::Parse(_text, OwnColor, size);
+        pieces = _parser.Parse(_text, OwnColor, size);
     } else if (!_text.empty()) {
-        runs.push_back(RichText::Run{_text, OwnColor, size});
+        pieces = {&plain, 1};
     }
     TextLayout::Settings settings;
     settings.RectSize = rectSize;
     settings.Alignment = Alignment;
     settings.Wrap = Wrap;
     settings.LineSpacing = std::isfinite(LineSpacing) ? LineSpacing : 1.0f;
-    _layout = TextLayout::Build(font, runs, settings);
-    _layoutKey = std::move(key);
+    _layout.Rebuild(font, pieces, settings);
+    // Field by field, so that the key's copy of the text keeps its capacity.
+    if (!_layoutKey) {
+        _layoutKey.emplace();
+    }
+    _layoutKey->Text = _text;
+    _layoutKey->FontUsed = &font;
+    _layoutKey->FontSize = FontSize;
+    _layoutKey->RectSize = rectSize;
+    _layoutKey->Alignment = Alignment;
+    _layoutKey->Wrap = Wrap;
+    _layoutKey->LineSpacing = LineSpacing;
+    _layoutKey->Rich = RichTextEnabled;
     return _layout;
 }
 
@@ -87,6 +100,19 @@ void Text::Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace
     const float pixelsPerUnit = std::abs(space.Scale.y);
     // Every glyph once, moved by `offset` screen pixels; `flat` paints them all in one colour
     // (the outline and the shadow), keeping each glyph's own alpha so a fading label fades whole.
+    // Counters change digit by digit while playing: the digits (and what numbers are written with)
+    // go into the atlas the first time the label is drawn at a size, so a new figure rasterises
+    // nothing and finds its advances measured.
+    const float size = std::isfinite(FontSize) && FontSize > 0.0f ? FontSize : 0.0f;
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(size * pixelsPerUnit)), 1, 512);
+    if (font != _warmedFont || pixelSize != _warmedPixelSize) {
+        _warmedFont = font;
+        _warmedPixelSize = pixelSize;
+        for (const char c : std::string_view("0123456789.,:+-%/$")) {
+            font->Advance(static_cast<char32_t>(c));
+            atlas.Find(*font, font->GlyphIndex(static_cast<char32_t>(c)), pixelSize);
+        }
+    }
     const auto emit = [&](glm::vec2 offset, const glm::vec4* flat) {
         for (const TextLayout::Glyph& glyph : layout.Glyphs) {
             if (glyph.Codepoint == ' ' || glyph.Codepoint == '\t' || glyph.Size <= 0.0f) {

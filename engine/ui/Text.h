@@ -79,6 +79,10 @@ private:
     std::string _text;
     std::optional<LayoutKey> _layoutKey;
     TextLayout _layout;
+    RichText::Parser _parser; // kept with _layout: a changing label reuses their capacity
+    // The font and pixel size whose digits are in the atlas already (see Populate).
+    const Font* _warmedFont = nullptr;
+    int _warmedPixelSize = 0;
 };
 
 } // namespace engine::ui

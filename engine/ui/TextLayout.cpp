@@ -8,12 +8,6 @@
 namespace engine::ui {
 namespace {
 
-struct Char {
-    char32_t Codepoint;
-    float Size;
-    glm::vec4 Color;
-};
-
 bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
@@ -39,10 +33,8 @@ bool IsOpening(char32_t c) {
     return std::find(std::begin(opening), std::end(opening), c) != std::end(opening);
 }
 
-/// May a line break between chars[i - 1] and chars[i]?
-bool CanBreakBefore(const std::vector<Char>& chars, size_t i) {
-    const char32_t previous = chars[i - 1].Codepoint;
-    const char32_t current = chars[i].Codepoint;
+/// May a line break between `previous` and `current`?
+bool CanBreakBefore(char32_t previous, char32_t current) {
     if (IsSpace(current)) {
         return false; // spaces hang at the end of the line
     }
@@ -59,22 +51,38 @@ bool CanBreakBefore(const std::vector<Char>& chars, size_t i) {
 
 TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>& runs,
                              const Settings& settings) {
-    std::vector<Char> chars;
+    std::vector<RichText::Piece> pieces;
+    pieces.reserve(runs.size());
     for (const RichText::Run& run : runs) {
-        for (char32_t c : DecodeUtf8(run.Text)) {
+        pieces.push_back({run.Text, run.Color, run.Size});
+    }
+    TextLayout layout;
+    layout.Rebuild(font, pieces, settings);
+    return layout;
+}
+
+void TextLayout::Rebuild(const Font& font, std::span<const RichText::Piece> pieces, const Settings& settings) {
+    std::vector<Char>& chars = _chars;
+    chars.clear();
+    if (chars.capacity() < ShortText) {
+        // Room for a counter's figure from the start, so that it growing a digit grows no list.
+        chars.reserve(ShortText);
+        Glyphs.reserve(ShortText);
+    }
+    for (const RichText::Piece& piece : pieces) {
+        _decoded.clear();
+        DecodeUtf8(piece.Text, _decoded);
+        for (char32_t c : _decoded) {
             if (c != '\r') {
-                chars.push_back(Char{c, run.Size, run.Color});
+                chars.push_back(Char{c, piece.Size, piece.Color});
             }
         }
     }
     auto advance = [&](size_t i) { return font.Advance(chars[i].Codepoint) * chars[i].Size; };
 
     // Greedy line breaking into [begin, end) ranges of chars.
-    struct Range {
-        size_t Begin, End;
-        float FallbackSize; // for empty lines
-    };
-    std::vector<Range> ranges;
+    std::vector<Range>& ranges = _ranges;
+    ranges.clear();
     const float limit = settings.RectSize.x + 1e-3f;
     size_t lineStart = 0;
     size_t lastBreak = 0; // 0: no break opportunity on this line yet
@@ -88,7 +96,7 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>&
             x = 0.0f;
             continue;
         }
-        if (i > lineStart && CanBreakBefore(chars, i)) {
+        if (i > lineStart && CanBreakBefore(chars[i - 1].Codepoint, chars[i].Codepoint)) {
             lastBreak = i;
         }
         const float width = advance(i);
@@ -115,9 +123,13 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>&
         ranges.push_back({lineStart, chars.size(), chars.empty() ? 0.0f : chars.back().Size});
     }
 
-    TextLayout layout;
+    TextLayout& layout = *this;
+    Glyphs.clear();
+    Lines.clear();
+    Size = glm::vec2(0.0f);
     // First pass: widths and heights; glyph x positions from the line's start.
-    std::vector<float> ascents;
+    std::vector<float>& ascents = _ascents;
+    ascents.clear();
     for (const Range& range : ranges) {
         Line line;
         line.First = layout.Glyphs.size();
@@ -165,7 +177,6 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>&
         }
         top -= line.Height;
     }
-    return layout;
 }
 
 std::string TextLayout::LineText(size_t line) const {

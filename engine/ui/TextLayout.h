@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,28 @@ public:
 
     static TextLayout Build(const Font& font, const std::vector<RichText::Run>& runs,
                             const Settings& settings);
+    /// The same into this layout, reusing the capacity of its lists and of its working space: a
+    /// label laid out again as its text changes allocates nothing once its lists are long enough.
+    void Rebuild(const Font& font, std::span<const RichText::Piece> pieces, const Settings& settings);
     /// A line's characters as UTF-8.
     std::string LineText(size_t line) const;
+
+private:
+    static constexpr size_t ShortText = 32; // characters every layout has room for
+
+    struct Char {
+        char32_t Codepoint;
+        float Size;
+        glm::vec4 Color;
+    };
+    struct Range {
+        size_t Begin, End;
+        float FallbackSize; // for empty lines
+    };
+    std::vector<Char> _chars;
+    std::vector<Range> _ranges;
+    std::vector<float> _ascents;
+    std::u32string _decoded;
 };
 
 } // namespace engine::ui

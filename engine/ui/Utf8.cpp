@@ -3,9 +3,14 @@
 namespace engine::ui {
 
 std::u32string DecodeUtf8(std::string_view text) {
-    constexpr char32_t replacement = 0xFFFD;
     std::u32string out;
     out.reserve(text.size());
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    constexpr char32_t replacement = 0xFFFD;
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -44,7 +49,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         out.push_back(valid ? value : replacement);
         i += read;
     }
-    return out;
 }
 
 void AppendUtf8(char32_t c, std::string& out) {

@@ -15,6 +15,16 @@ using engine::physics::Collider;
 using engine::physics::Physics;
 using engine::physics::Rigidbody;
 
+void FindTargetsSystem::Init() {
+    _found.reserve(GravityPoint::HeldReserve);
+    // Grows a list the way a long pull does, so that the selection memory holds a block of every
+    // size a press asks for before the first press.
+    std::pmr::vector<SelectedTarget> warm(&SelectionMemory());
+    for (size_t i = 0; i < GravityPoint::HeldReserve; ++i) {
+        warm.emplace_back();
+    }
+}
+
 void FindTargetsSystem::Run() {
     for (engine::ecs::Entity e : _filter) {
         const PlayerComponent& player = _filter.Get<PlayerComponent>(e);
@@ -28,7 +38,8 @@ void FindTargetsSystem::Run() {
         const float limit = GunUpgrades::MassLimit(*Static);
         const glm::vec3 centre = point->GetTransform().GetPosition();
         const glm::vec3 eye = owner->GetTransform().GetPosition();
-        for (Collider* collider : Physics::OverlapSphere(centre, Static->GunRadius, Static->TargetMask)) {
+        Physics::OverlapSphere(centre, Static->GunRadius, _found, Static->TargetMask);
+        for (Collider* collider : _found) {
             const glm::vec3 toTarget = collider->GetTransform().GetPosition() - eye;
             const float distance = glm::length(toTarget);
             if (Physics::Raycast(eye, toTarget, distance, Static->ObstacleMask)) {

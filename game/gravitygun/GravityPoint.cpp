@@ -15,6 +15,8 @@ void GravityPoint::Reflect(engine::scene::TypeBuilder<GravityPoint>& type) {
 }
 
 void GravityPoint::Start() {
+    // Held objects are parented here while they hang.
+    GetTransform().ReserveChildren(HeldReserve);
     StartRoutine(ReadRadius());
 }
 

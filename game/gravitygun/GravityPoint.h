@@ -6,6 +6,7 @@
 #include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace engine::physics {
@@ -19,6 +20,10 @@ class ParticleSystem;
 /// spring connects to and its forward axis is the direction of a shot.
 class GravityPoint : public engine::scene::Component {
 public:
+    /// Objects the gun expects to hold at once: the lists that track them are made this large up
+    /// front, so that a pull does not grow them (more still work, growing once).
+    static constexpr size_t HeldReserve = 256;
+
     bool IsActive = false; // the gun is pulling
     engine::scene::Ref<engine::physics::Rigidbody> Rigidbody;
     std::vector<engine::scene::Ref<engine::scene::Object>> GravityPointPreparationFX;

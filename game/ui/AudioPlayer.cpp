@@ -1,8 +1,10 @@
 #include "game/ui/AudioPlayer.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Engine.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +60,23 @@ void AudioPlayer::PlayPull() {
     channel->Loop = true;
     channel->Pitch = 1.0f;
     channel->Play();
+}
+
+void AudioPlayer::Awake() {
+    engine::Engine* engine = engine::Engine::Current();
+    engine::audio::AudioModule* audio = engine ? engine->GetModule<engine::audio::AudioModule>() : nullptr;
+    if (!audio) {
+        return;
+    }
+    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip}) {
+        if (!clip->empty()) {
+            audio->LoadClip(*clip);
+        }
+    }
+    // The pull loop has its channel to itself: set now, a pull's start copies no clip name.
+    if (engine::audio::AudioSource* channel = ChannelOne.Get(); channel && !PullClip.empty()) {
+        channel->SetClip(PullClip);
+    }
 }
 
 bool AudioPlayer::IsPulling() const {

@@ -64,6 +64,8 @@ public:
 
     bool IsPulling() const;
 
+    /// Loads every clip up front, so that the first coin or pull of a level does not read a file.
+    void Awake() override;
     void LateUpdate() override;
     static void Reflect(engine::scene::TypeBuilder<AudioPlayer>& type);
 

@@ -15,27 +15,24 @@ namespace {
 
 using frame_bench::SandboxRun;
 
-// Allocations of the pull start that other work removes, each a first-time growth or a rebuild
-// outside physics, pools and effects: the UI text relayout of the money label (every coin taken
-// changes it), the entity world's pools and filters growing to their first peak, the render
-// module's particle lists, the scene's child lists and component order, the gun's selection list
-// and the mass readout. Any other allocation fails the test.
-const char* const OpenSites[] = {"engine::ui::",
-                                 "engine::ecs::",
-                                 "std::vector<engine::ecs::Entity",
-                                 "RenderModule::BuildParticles",
-                                 "RenderModule::Register",
-                                 "RenderModule::OnAnimate",
-                                 "Transform::SetParent",
-                                 "SceneManager::SortComponents",
-                                 "FindTargetsSystem::Run",
-                                 "GravityMassSystem::Run",
-                                 "frame_bench::SandboxRun::SandboxRun"};
+// Growth still left in the pull start, each a list reaching its first peak as the screen changes:
+// the UI's per-element draw lists when the gun's readouts first show, and the render module's
+// particle lists when the pickup effects first play. Each name is a function that does nothing but
+// that drawing, so an allocation anywhere else (a system, physics, the world, audio) fails the test.
+const char* const GrowingSites[] = {"engine::ui::Graphic::KeepDrawInputs",
+                                    "engine::ui::UiMeshBuilder::",
+                                    "engine::ui::Image::Populate",
+                                    "engine::ui::FillGeometry::Build",
+                                    "engine::render::RenderModule::BuildParticles",
+                                    "engine::render::RenderModule::OnAnimate",
+                                    "engine::render::RenderModule::Register",
+                                    "engine::render::ParticleSystem::OnEnable",
+                                    "engine::scene::SceneManager::SortComponents"};
 
-bool Open(const bench::AllocationSite& site) {
+bool Growing(const bench::AllocationSite& site) {
     for (const std::string& frame : site.Frames) {
-        for (const char* open : OpenSites) {
-            if (frame.find(open) != std::string::npos) {
+        for (const char* growing : GrowingSites) {
+            if (frame.find(growing) != std::string::npos) {
                 return true;
             }
         }
@@ -43,16 +40,17 @@ bool Open(const bench::AllocationSite& site) {
     return false;
 }
 
-/// The allocations made by `frames` frames of `run`, other than the open sites; each listed with
-/// its stack in the failure message.
+/// The allocations made by `frames` frames of `run` outside the growing sites, each listed with
+/// its stack in the failure message. Counted from the recorded stacks, which hold every allocation
+/// of so few frames.
 std::string AllocationsIn(SandboxRun& run, int frames, size_t& count) {
     bench::StartRecordingSites();
     run.Frames(frames);
     bench::StopRecordingSites();
     count = 0;
     std::string where;
-    for (const bench::AllocationSite& site : bench::RecordedSites(1000)) {
-        if (Open(site)) {
+    for (const bench::AllocationSite& site : bench::RecordedSites(100000)) {
+        if (Growing(site)) {
             continue;
         }
         count += site.Count;
