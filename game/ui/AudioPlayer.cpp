@@ -73,9 +73,15 @@ void AudioPlayer::Awake() {
             audio->LoadClip(*clip);
         }
     }
-    // The pull loop has its channel to itself: set now, a pull's start copies no clip name.
+    // The pull loop and the impacts have their channels to themselves: set now, a pull's start
+    // or a knock copies no clip name.
     if (engine::audio::AudioSource* channel = ChannelOne.Get(); channel && !PullClip.empty()) {
         channel->SetClip(PullClip);
+    }
+    for (const engine::scene::Ref<engine::audio::AudioSource>& impact : ImpactChannels) {
+        if (engine::audio::AudioSource* channel = impact.Get(); channel && !ImpactClip.empty()) {
+            channel->SetClip(ImpactClip);
+        }
     }
 }
 
