@@ -66,6 +66,8 @@ private:
     DrawnInputs _drawnInputs;
 
     struct LayoutKey {
+        // Declared, so that clang counts it default-constructible inside Text before Text is whole.
+        LayoutKey() {} // NOLINT(modernize-use-equals-default)
         std::string Text;
         const Font* FontUsed = nullptr;
         float FontSize = 0.0f;
