@@ -13,6 +13,7 @@
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
 #include "bench/common/AllocationHook.h"
+#include "bench/common/ConsoleReport.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
 
@@ -159,12 +160,5 @@ int main(int argc, char** argv) {
     if (sites) {
         return PrintSites();
     }
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    if (benchmark::ReportUnrecognizedArguments(count, rest.data())) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(static_cast<int>(rest.size()), rest.data());
 }

@@ -19,14 +19,17 @@ void CollisionSystem::Run() {
     if (_filter.empty()) {
         return;
     }
-    PlaySounds();
+    _forces.clear();
     _shown.clear();
-    float hardest = 0.0f;
     for (engine::ecs::Entity e : _filter) {
         const CollisionEvent& event = _filter.Get<CollisionEvent>(e);
-        hardest = std::max(hardest, event.ImpactForce);
+        _forces.push_back(event.ImpactForce);
         PlayDust(event);
     }
+    // The player hears the hardest knocks of a frame, not the first ones the filter holds.
+    std::sort(_forces.begin(), _forces.end(), std::greater<>());
+    PlaySounds();
+    const float hardest = _forces.front();
     if (hardest >= ShakeFrom && Scene) {
         if (engine::render::Camera* camera = Scene->Camera.Get()) {
             if (auto* shaker = camera->GetObject().GetComponent<engine::render::CameraShake>()) {
@@ -41,12 +44,6 @@ void CollisionSystem::PlaySounds() {
     if (!audio) {
         return;
     }
-    _forces.clear();
-    for (engine::ecs::Entity e : _filter) {
-        _forces.push_back(_filter.Get<CollisionEvent>(e).ImpactForce);
-    }
-    // The player hears the hardest knocks of a frame, not the first ones the filter holds.
-    std::sort(_forces.begin(), _forces.end(), std::greater<>());
     for (const float force : _forces) {
         if (!audio->PlayImpact(force)) {
             break;

@@ -24,7 +24,7 @@ public:
     void Run() override;
 
 private:
-    void PlaySounds();
+    void PlaySounds(); // of _forces, hardest first
     void PlayDust(const CollisionEvent& event);
 
     engine::ecs::Filter<engine::ecs::Inc<CollisionEvent>> _filter{this};
