@@ -13,8 +13,7 @@ namespace engine::render {
 class Camera;
 }
 
-/// The level's editor-set references; the game only reads them. The boss references are
-/// read from scene files once the boss behaviour exists.
+/// The level's editor-set references; the game only reads them.
 class SceneData : public engine::scene::Component {
 public:
     engine::scene::Ref<engine::render::Camera> Camera;
