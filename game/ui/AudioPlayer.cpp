@@ -15,6 +15,7 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
     type.Field("ChannelOne", &AudioPlayer::ChannelOne)
         .Field("ChannelTwo", &AudioPlayer::ChannelTwo)
         .Field("ChannelThree", &AudioPlayer::ChannelThree)
+        .Field("DeathChannel", &AudioPlayer::DeathChannel)
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
@@ -23,6 +24,7 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ClickClip", &AudioPlayer::ClickClip)
         .Field("WinClip", &AudioPlayer::WinClip)
         .Field("LoseClip", &AudioPlayer::LoseClip)
+        .Field("EnemyDeathClip", &AudioPlayer::EnemyDeathClip)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
         .Field("ImpactSilentForce", &AudioPlayer::ImpactSilentForce)
@@ -33,7 +35,8 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayCoin", &AudioPlayer::PlayCoin)
         .Method("PlayClick", &AudioPlayer::PlayClick)
         .Method("PlayWin", &AudioPlayer::PlayWin)
-        .Method("PlayLose", &AudioPlayer::PlayLose);
+        .Method("PlayLose", &AudioPlayer::PlayLose)
+        .Method("PlayEnemyDeath", &AudioPlayer::PlayEnemyDeath);
 }
 
 void AudioPlayer::PlayOn(engine::audio::AudioSource* channel, const std::string& clip, float pitch) {
@@ -68,7 +71,7 @@ void AudioPlayer::Awake() {
     if (!audio) {
         return;
     }
-    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip}) {
+    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip, &EnemyDeathClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -145,3 +148,5 @@ void AudioPlayer::PlayClick() { PlayOn(ChannelThree.Get(), ClickClip); }
 void AudioPlayer::PlayWin() { PlayOn(ChannelTwo.Get(), WinClip); }
 
 void AudioPlayer::PlayLose() { PlayOn(ChannelTwo.Get(), LoseClip); }
+
+void AudioPlayer::PlayEnemyDeath() { PlayOn(DeathChannel.Get(), EnemyDeathClip); }

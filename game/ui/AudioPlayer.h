@@ -26,6 +26,8 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> ChannelTwo;
     /// Coin pick-ups and button clicks.
     engine::scene::Ref<engine::audio::AudioSource> ChannelThree;
+    /// Enemy deaths.
+    engine::scene::Ref<engine::audio::AudioSource> DeathChannel;
     /// Impacts, taken in turn so that one does not cut the last one off.
     std::vector<engine::scene::Ref<engine::audio::AudioSource>> ImpactChannels;
 
@@ -36,6 +38,7 @@ public:
     std::string ClickClip = "audio/click.wav";
     std::string WinClip = "audio/win.wav";
     std::string LoseClip = "audio/lose.wav";
+    std::string EnemyDeathClip = "audio/enemy_death.wav";
 
     /// Impacts sounded in one frame at most; a pile landing at once would otherwise roar.
     /// [Limit: >= 0]
@@ -61,6 +64,7 @@ public:
     void PlayClick();
     void PlayWin();
     void PlayLose();
+    void PlayEnemyDeath();
 
     bool IsPulling() const;
 

@@ -177,6 +177,28 @@ Signal EnemyHit() {
     return Finish(s, -2.0);
 }
 
+/// A knocked-out groan that sinks and wobbles, then the body hitting the ground and settling.
+Signal EnemyDeath() {
+    engine::Random::Seed(114);
+    const double length = 0.75;
+    Signal s(Rate, length);
+    Saw voice;
+    Svf first;
+    Svf second;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        const double f = Sweep(380.0, 95.0, t, 0.45) * (1.0 + 0.04 * std::sin(TwoPi * 9.0 * t));
+        const double raw = voice.Next(f, Rate);
+        // The vowel closes from "ah" to "oo" as it sinks.
+        const double vowel = first.Band(raw, Sweep(850.0, 380.0, t, 0.45), Rate, 4.0) +
+                             0.5 * second.Band(raw, Sweep(1250.0, 800.0, t, 0.45), Rate, 4.0);
+        s.Samples[i] = Envelope(t, 0.01, 0.22, 0.5, 0.1) * vowel;
+    }
+    s.Add(Thud(140.0, 55.0, 0.08, 0.07, 0.5, 0.3), 0.38, 0.9);
+    s.Add(Thud(120.0, 60.0, 0.05, 0.04, 0.3, 0.15), 0.55, 0.35);
+    return Finish(s, -2.0);
+}
+
 Signal PlayerHurt() {
     engine::Random::Seed(108);
     const double length = 0.5;
@@ -338,6 +360,7 @@ std::vector<Sound> AllSounds() {
         {"box_break.wav", "box break", BoxBreak},
         {"explosion.wav", "explosion", Explosion},
         {"enemy_hit.wav", "enemy hit", EnemyHit},
+        {"enemy_death.wav", "enemy death", EnemyDeath},
         {"player_hurt.wav", "player hurt", PlayerHurt},
         {"click.wav", "button click", Click},
         {"win.wav", "win jingle", Win},
