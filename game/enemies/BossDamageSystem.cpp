@@ -55,11 +55,6 @@ void BossDamageSystem::Hit(engine::ecs::Entity e, Enemy& boss) {
     engine::Log::Write("减血：" + FloatText(health->CurrentHealth));
     PlayHaptic(engine::platform::HapticsType::HeavyImpact);
 
-    engine::tween::Tweens* tweens = nullptr;
-    if (engine::Engine* engine = engine::Engine::Current()) {
-        tweens = engine->GetModule<engine::tween::Tweens>();
-    }
-    engine::render::MeshRenderer* look = boss.MeshRenderer.Get();
     if (health->CurrentHealth <= 0.0f) {
         // The killing hit is shown at the level's main boss; without one, at this boss.
         const ::Boss* main = Scene ? Scene->Boss.Get() : nullptr;
@@ -68,14 +63,12 @@ void BossDamageSystem::Hit(engine::ecs::Entity e, Enemy& boss) {
         if (engine::scene::Object* crown = boss.Crown.Get()) {
             crown->SetActive(false);
         }
-        // A flash still running ends in the boss's own colour before the dead look goes on.
-        if (tweens && look) {
-            tweens->KillAll(*look, true);
-        }
         World->Get<BossDamageEvent>(World->NewEntity()).Position = at;
         return;
     }
-    if (tweens && look) {
+    engine::Engine* engine = engine::Engine::Current();
+    auto* tweens = engine ? engine->GetModule<engine::tween::Tweens>() : nullptr;
+    if (engine::render::MeshRenderer* look = boss.MeshRenderer.Get(); tweens && look) {
         // A flash still running is ended first, so the new one starts from the boss's own
         // colour and ends there.
         tweens->KillAll(*look, true);
