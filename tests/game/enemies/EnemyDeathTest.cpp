@@ -156,4 +156,17 @@ TEST_F(EnemyYard, BossHealthThatCannotComeToZeroIsReportedWithTheBossPath) {
     EXPECT_EQ(Find("UI/GameScreen/BossHealthSlider").GetComponent<engine::ui::Slider>()->MaxValue, 4.5f);
 }
 
+// A kinematic boss touches no static or frozen body: a trigger around it meets the wall.
+TEST_F(EnemyYard, ABossWalkingIntoAFrozenWallBreaksItThroughItsBumper) {
+    Load("BossYard.json");
+    Play();
+    engine::scene::Transform& boss = Find("BossA").GetTransform();
+    for (int i = 0; i < 90 && Find("Wall").ActiveSelf(); ++i) {
+        boss.SetPosition(boss.GetPosition() + glm::vec3(0, 0, 0.05f));
+        engine.Tick(Frame);
+    }
+    EXPECT_TRUE(On<engine::physics::Fracture>("Wall").IsBroken());
+    EXPECT_FALSE(On<engine::physics::Fracture>("Fence").IsBroken());
+}
+
 } // namespace
