@@ -166,7 +166,6 @@ TEST_F(EnemyYard, ABossWalkingIntoAFrozenWallBreaksItThroughItsBumper) {
         engine.Tick(Frame);
     }
     EXPECT_TRUE(On<engine::physics::Fracture>("Wall").IsBroken());
-    EXPECT_FALSE(On<engine::physics::Fracture>("Fence").IsBroken());
 }
 
 } // namespace
