@@ -29,7 +29,8 @@ void Check(const Boss& boss, const Health* health) {
         engine::Log::Write(where + " has no Health on its object; the bar counts it as 0");
         return;
     }
-    if (health->MaxHealth != std::floor(health->MaxHealth) || health->CurrentHealth != std::floor(health->CurrentHealth)) {
+    if (health->MaxHealth != std::floor(health->MaxHealth) ||
+        health->CurrentHealth != std::floor(health->CurrentHealth)) {
         engine::Log::Write(where + ": health " + BossDamageSystem::FloatText(health->CurrentHealth) + " of " +
                            BossDamageSystem::FloatText(health->MaxHealth) +
                            " is not a whole number; it never comes to 0 and the door stays locked");
@@ -41,7 +42,9 @@ void Check(const Boss& boss, const Health* health) {
     const Enemy* enemy = boss.Enemy.Get();
     const Boy* boy = enemy ? enemy->Boy.Get() : nullptr;
     if (!boy || boy->Health.Get() != health) {
-        engine::Log::Write(where + ": its Enemy's Boy does not hold the Health on its object; hits will not show on the bar");
+        engine::Log::Write(
+            where +
+            ": its Enemy's Boy does not hold the Health on its object; hits will not show on the bar");
     }
 }
 

@@ -80,8 +80,10 @@ TEST_F(EnemyYard, ABlastThrowsTheBodyAwayFromItAndADirectHitAlongTheBlow) {
     CollisionEvent& caught = World().Get<CollisionEvent>(grunt.Entity);
     caught.Collider = grunt.Collider;
     caught.CollisionPosition = grunt.GetTransform().GetPosition();
-    World().Get<ExplosionEvent>(World().NewEntity()).Position = grunt.GetTransform().GetPosition() + glm::vec3(-2, 0, 0);
-    World().Get<ExplosionEvent>(World().NewEntity()).Position = grunt.GetTransform().GetPosition() + glm::vec3(0, 0, 9);
+    World().Get<ExplosionEvent>(World().NewEntity()).Position =
+        grunt.GetTransform().GetPosition() + glm::vec3(-2, 0, 0);
+    World().Get<ExplosionEvent>(World().NewEntity()).Position =
+        grunt.GetTransform().GetPosition() + glm::vec3(0, 0, 9);
     // Struck from its east side by a thrown rock.
     Enemy& other = EnemyAt("Grunt2");
     CollisionEvent& struck = World().Get<CollisionEvent>(other.Entity);
@@ -150,7 +152,7 @@ TEST_F(EnemyYard, BossHealthThatCannotComeToZeroIsReportedWithTheBossPath) {
     On<Health>("BossB").CurrentHealth = 0.0f;
     engine::LogCapture log;
     engine.Tick(Frame);
-    EXPECT_TRUE(log.Contains("Boss on 'BossA': health 2.5 of 2.5 is not a whole number")) << log.Lines().size();
+    EXPECT_TRUE(log.Contains("Boss on 'BossA': health 2.5 of 2.5 is not a whole number"));
     EXPECT_TRUE(log.Contains("Boss on 'BossB' starts at health 0"));
     // The bar still shows what there is.
     EXPECT_EQ(Find("UI/GameScreen/BossHealthSlider").GetComponent<engine::ui::Slider>()->MaxValue, 4.5f);
