@@ -16,6 +16,8 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ChannelTwo", &AudioPlayer::ChannelTwo)
         .Field("ChannelThree", &AudioPlayer::ChannelThree)
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
+        .Field("PlayerChannel", &AudioPlayer::PlayerChannel)
+        .Field("EnemyShotChannel", &AudioPlayer::EnemyShotChannel)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
         .Field("ImpactClip", &AudioPlayer::ImpactClip)
@@ -23,6 +25,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ClickClip", &AudioPlayer::ClickClip)
         .Field("WinClip", &AudioPlayer::WinClip)
         .Field("LoseClip", &AudioPlayer::LoseClip)
+        .Field("PlayerHurtClip", &AudioPlayer::PlayerHurtClip)
+        .Field("PlayerDeathClip", &AudioPlayer::PlayerDeathClip)
+        .Field("EnemyShotClip", &AudioPlayer::EnemyShotClip)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
         .Field("ImpactSilentForce", &AudioPlayer::ImpactSilentForce)
@@ -33,7 +38,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayCoin", &AudioPlayer::PlayCoin)
         .Method("PlayClick", &AudioPlayer::PlayClick)
         .Method("PlayWin", &AudioPlayer::PlayWin)
-        .Method("PlayLose", &AudioPlayer::PlayLose);
+        .Method("PlayLose", &AudioPlayer::PlayLose)
+        .Method("PlayPlayerHurt", &AudioPlayer::PlayPlayerHurt)
+        .Method("PlayPlayerDeath", &AudioPlayer::PlayPlayerDeath)
+        .Method("PlayEnemyShot", &AudioPlayer::PlayEnemyShot);
 }
 
 void AudioPlayer::PlayOn(engine::audio::AudioSource* channel, const std::string& clip, float pitch) {
@@ -68,7 +76,8 @@ void AudioPlayer::Awake() {
     if (!audio) {
         return;
     }
-    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip}) {
+    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
+                                     &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -145,3 +154,9 @@ void AudioPlayer::PlayClick() { PlayOn(ChannelThree.Get(), ClickClip); }
 void AudioPlayer::PlayWin() { PlayOn(ChannelTwo.Get(), WinClip); }
 
 void AudioPlayer::PlayLose() { PlayOn(ChannelTwo.Get(), LoseClip); }
+
+void AudioPlayer::PlayPlayerHurt() { PlayOn(PlayerChannel.Get(), PlayerHurtClip); }
+
+void AudioPlayer::PlayPlayerDeath() { PlayOn(PlayerChannel.Get(), PlayerDeathClip); }
+
+void AudioPlayer::PlayEnemyShot() { PlayOn(EnemyShotChannel.Get(), EnemyShotClip); }
