@@ -3,8 +3,8 @@
 #include "engine/scene/Transform.h"
 #include "game/core/components/DamageEvent.h"
 #include "game/core/components/DeadEvent.h"
-#include "game/core/components/LoseEvent.h"
 #include "game/core/components/PlayerDamageEvent.h"
+#include "game/core/components/StartGameEvent.h"
 #include "game/core/components/TargetComponent.h"
 #include "game/core/components/TimeComponent.h"
 #include "game/enemies/Enemy.h"
@@ -48,12 +48,12 @@ protected:
         enemy.FieldOfView->PlayerTarget = sees ? &Find("Player").GetTransform() : nullptr;
     }
 
-    /// Like Build, with the removals of the one-frame events these systems raise at the end, as
-    /// in the game's pipeline.
+    /// Like Build, with the removals of the one-frame events these systems read at the end, as in
+    /// the game's pipeline (LoseEvents are left for the test to count).
     template <class... S> void BuildWithRemovals() {
         Pipeline = std::make_unique<engine::ecs::Systems>(*World);
         (Pipeline->Add<S>(), ...);
-        Pipeline->OneFrame<PlayerDamageEvent>().OneFrame<DamageEvent>().OneFrame<LoseEvent>().OneFrame<DeadEvent>();
+        Pipeline->OneFrame<PlayerDamageEvent>().OneFrame<DamageEvent>().OneFrame<DeadEvent>().OneFrame<StartGameEvent>();
         Pipeline->Inject(*Runtime).Inject(Static);
         Pipeline->Init();
     }
