@@ -11,8 +11,7 @@ void PlayerExplosionForceSystem::Run() {
         const ::Player* player = _filter.Get<PlayerComponent>(e).Player.Get();
         const ::Boy* body = player ? player->Boy.Get() : nullptr;
         if (engine::physics::Rigidbody* rigidbody = body ? body->Rigidbody.Get() : nullptr) {
-            rigidbody->AddForce(-player->GetTransform().Forward() * Static->ExplosionForce,
-                                engine::physics::ForceMode::Impulse);
+            rigidbody->AddForce(-player->GetTransform().Forward() * Static->ExplosionForce);
         }
     }
 }
