@@ -8,6 +8,8 @@
 #include "engine/ui/Slider.h"
 #include "game/core/components/AttackToPlayerEvent.h"
 #include "game/core/components/CollisionBulletEvent.h"
+#include "game/core/components/CollisionEvent.h"
+#include "game/core/components/TriggerEvent.h"
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/LoseEvent.h"
 #include "game/core/components/StartGameEvent.h"
@@ -19,6 +21,7 @@
 #include "game/player/PlayerDamageFeedbackSystem.h"
 #include "game/player/PlayerDamageSystem.h"
 #include "game/player/PlayerDeadSystem.h"
+#include "game/player/PlayerTriggerSystem.h"
 #include "game/ui/Progress.h"
 
 #include <vector>
@@ -229,6 +232,19 @@ TEST_F(PlayerHealthTest, TheHealthUpgradeIsAddedAtTheStartAfterThatFramesDamage)
     EXPECT_TRUE(Dead());
     EXPECT_FLOAT_EQ(TheHealth().CurrentHealth, 0.0f);
     EXPECT_FLOAT_EQ(TheHealth().HealthSlider->GetValue(), 0.0f);
+}
+
+TEST_F(EnemyAttackContext, EachPhysicsStepClearsThePlayersRawContactsAndNoOneElses) {
+    Build<PlayerTriggerSystem>();
+    const engine::ecs::Entity enemy = TheEnemy("Melee").Entity;
+    World->Get<TriggerEvent>(PlayerEntity());
+    World->Get<CollisionEvent>(PlayerEntity());
+    World->Get<CollisionEvent>(enemy);
+    Pipeline->Run();
+    EXPECT_FALSE(World->Has<TriggerEvent>(PlayerEntity()));
+    EXPECT_FALSE(World->Has<CollisionEvent>(PlayerEntity()));
+    EXPECT_TRUE(World->Has<CollisionEvent>(enemy)) << "an enemy's contact is its own systems' business";
+    EXPECT_TRUE(World->IsAlive(PlayerEntity()));
 }
 
 } // namespace
