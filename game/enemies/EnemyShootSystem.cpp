@@ -45,7 +45,10 @@ void EnemyShootSystem::Run() {
 
         ObjectPoolController* pools = ObjectPoolController::Instance();
         if (!pools) {
-            engine::Log::Write("No ObjectPoolController in the scene; enemies cannot fire.");
+            if (!_toldNoPools) {
+                engine::Log::Write("No ObjectPoolController in the scene; enemies cannot fire.");
+                _toldNoPools = true;
+            }
             return;
         }
         if (engine::scene::Object* shot = pools->SpawnFromPool("bullet", position, rotation)) {

@@ -20,4 +20,5 @@ private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, TargetComponent, TimeComponent>,
                         engine::ecs::Exc<DeadFlag>>
         _filter{this};
+    bool _toldNoPools = false; // said once a level, not every frame a ranger is ready
 };

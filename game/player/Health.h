@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine::anim {
 class Animator;
@@ -17,7 +17,7 @@ class Health : public engine::scene::Component {
 public:
     engine::scene::Ref<engine::ui::Slider> HealthSlider;
     engine::scene::Ref<engine::anim::Animator> HealthSliderAnimator; // bool "Trigger": bar shown after a hit
-    engine::scene::Ref<engine::anim::Animator> HitFlashAnimator;     // trigger "Hit": the screen edge flashes red
+    engine::scene::Ref<engine::anim::Animator> HitFlashAnimator; // trigger "Hit": the screen edge flashes red
     float MaxHealth = 3.0f;
     float CurrentHealth = 0.0f;
 

@@ -50,8 +50,10 @@ TEST_F(EnemyShootTest, ARangerThatSeesThePlayerFiresFromItsShootPointAlongItsFor
     Pipeline->Run();
     const std::vector<Bullet*> shots = Flying();
     ASSERT_EQ(shots.size(), 1u);
-    ExpectVec(shots[0]->GetTransform().GetPosition(), ranger.ShootPoint->GetPosition(), 1e-4f, "from the shoot point");
-    ExpectVec(shots[0]->Rigidbody->GetVelocity(), ranger.GetTransform().Forward() * 14.0f, 1e-3f, "along its forward");
+    ExpectVec(shots[0]->GetTransform().GetPosition(), ranger.ShootPoint->GetPosition(), 1e-4f,
+              "from the shoot point");
+    ExpectVec(shots[0]->Rigidbody->GetVelocity(), ranger.GetTransform().Forward() * 14.0f, 1e-3f,
+              "along its forward");
     EXPECT_NEAR(ranger.GetTransform().Forward().z, -1.0f, 1e-4f) << "it faces the player";
     const float ready = World->Get<TimeComponent>(ranger.Entity).Time;
     EXPECT_NEAR(ready, Now() + cooldown, 1e-5f);
@@ -67,7 +69,8 @@ TEST_F(EnemyShootTest, ARangerThatSeesThePlayerFiresFromItsShootPointAlongItsFor
     EXPECT_NEAR(cooldownOver.Time, Now() + cooldown, Frame + 1e-5f);
     bool fresh = false;
     for (const Bullet* shot : Flying()) {
-        fresh |= glm::distance(shot->GetTransform().GetPosition(), ranger.ShootPoint->GetPosition()) < 14.0f * 2 * Frame;
+        fresh |= glm::distance(shot->GetTransform().GetPosition(), ranger.ShootPoint->GetPosition()) <
+                 14.0f * 2 * Frame;
     }
     EXPECT_TRUE(fresh) << "a new bullet leaves the shoot point";
 }
@@ -80,7 +83,8 @@ TEST_F(EnemyShootTest, OnlyTheFirstReadyRangerFiresInAFrameAndOneThatDoesNotSeeT
     Pipeline->Run();
     EXPECT_EQ(Flying().size(), 1u);
     EXPECT_GT(World->Get<TimeComponent>(TheEnemy("Ranger").Entity).Time, 0.0f);
-    EXPECT_EQ(World->Get<TimeComponent>(TheEnemy("SecondRanger").Entity).Time, 0.0f) << "its turn is next frame";
+    EXPECT_EQ(World->Get<TimeComponent>(TheEnemy("SecondRanger").Entity).Time, 0.0f)
+        << "its turn is next frame";
     Step();
     EXPECT_EQ(Flying().size(), 2u);
     EXPECT_GT(World->Get<TimeComponent>(TheEnemy("SecondRanger").Entity).Time, 0.0f);
@@ -234,7 +238,8 @@ TEST_F(EnemyAttackContext, ADyingEnemyDropsItsWeaponLooseWhereItIs) {
     EXPECT_TRUE(weapon.Rigidbody->GetUseGravity());
     EXPECT_FALSE(weapon.Rigidbody->GetIsKinematic());
     EXPECT_EQ(weapon.SkinnedMeshRenderer->GetTransform().GetParent(), &weapon.GetTransform());
-    EXPECT_NE(TheEnemy("SecondRanger").Weapon->GetTransform().GetParent(), nullptr) << "only the dead drop theirs";
+    EXPECT_NE(TheEnemy("SecondRanger").Weapon->GetTransform().GetParent(), nullptr)
+        << "only the dead drop theirs";
 
     World->Del<DeadEvent>(ranger.Entity);
     Tick(60);

@@ -30,7 +30,8 @@ protected:
         Static.TimeToLose = 1.0f;
         Static.TimeToFadeOutSlider = 3.0f;
         const std::string scene =
-            (std::filesystem::path(GG_SOURCE_DIR) / "tests/fixtures/enemies/enemy-attack/AttackBare.json").string();
+            (std::filesystem::path(GG_SOURCE_DIR) / "tests/fixtures/enemies/enemy-attack/AttackBare.json")
+                .string();
         ASSERT_TRUE(Scenes.LoadSceneFile(scene));
         Tick(2);
         ASSERT_FALSE(Runtime->PlayerEntity.IsNull()) << "the player made no entity";
@@ -53,7 +54,10 @@ protected:
     template <class... S> void BuildWithRemovals() {
         Pipeline = std::make_unique<engine::ecs::Systems>(*World);
         (Pipeline->Add<S>(), ...);
-        Pipeline->OneFrame<PlayerDamageEvent>().OneFrame<DamageEvent>().OneFrame<DeadEvent>().OneFrame<StartGameEvent>();
+        Pipeline->OneFrame<PlayerDamageEvent>()
+            .OneFrame<DamageEvent>()
+            .OneFrame<DeadEvent>()
+            .OneFrame<StartGameEvent>();
         Pipeline->Inject(*Runtime).Inject(Static);
         Pipeline->Init();
     }

@@ -9,10 +9,10 @@
 #include "game/core/components/AttackToPlayerEvent.h"
 #include "game/core/components/CollisionBulletEvent.h"
 #include "game/core/components/CollisionEvent.h"
-#include "game/core/components/TriggerEvent.h"
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/LoseEvent.h"
 #include "game/core/components/StartGameEvent.h"
+#include "game/core/components/TriggerEvent.h"
 #include "game/player/Boy.h"
 #include "game/player/Health.h"
 #include "game/player/HealthSystem.h"
@@ -60,7 +60,8 @@ protected:
     /// The LoseEvents raised since the last call, taken away.
     size_t TakeLosses() {
         std::vector<engine::ecs::Entity> raised;
-        World->GetFilter<engine::ecs::Inc<LoseEvent>>().Each([&](engine::ecs::Entity e, LoseEvent&) { raised.push_back(e); });
+        World->GetFilter<engine::ecs::Inc<LoseEvent>>().Each(
+            [&](engine::ecs::Entity e, LoseEvent&) { raised.push_back(e); });
         for (engine::ecs::Entity e : raised) {
             World->Destroy(e);
         }
