@@ -17,6 +17,8 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ChannelThree", &AudioPlayer::ChannelThree)
         .Field("DeathChannel", &AudioPlayer::DeathChannel)
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
+        .Field("PlayerChannel", &AudioPlayer::PlayerChannel)
+        .Field("EnemyShotChannel", &AudioPlayer::EnemyShotChannel)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
         .Field("ImpactClip", &AudioPlayer::ImpactClip)
@@ -25,6 +27,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("WinClip", &AudioPlayer::WinClip)
         .Field("LoseClip", &AudioPlayer::LoseClip)
         .Field("EnemyDeathClip", &AudioPlayer::EnemyDeathClip)
+        .Field("PlayerHurtClip", &AudioPlayer::PlayerHurtClip)
+        .Field("PlayerDeathClip", &AudioPlayer::PlayerDeathClip)
+        .Field("EnemyShotClip", &AudioPlayer::EnemyShotClip)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
         .Field("ImpactSilentForce", &AudioPlayer::ImpactSilentForce)
@@ -36,7 +41,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayClick", &AudioPlayer::PlayClick)
         .Method("PlayWin", &AudioPlayer::PlayWin)
         .Method("PlayLose", &AudioPlayer::PlayLose)
-        .Method("PlayEnemyDeath", &AudioPlayer::PlayEnemyDeath);
+        .Method("PlayEnemyDeath", &AudioPlayer::PlayEnemyDeath)
+        .Method("PlayPlayerHurt", &AudioPlayer::PlayPlayerHurt)
+        .Method("PlayPlayerDeath", &AudioPlayer::PlayPlayerDeath)
+        .Method("PlayEnemyShot", &AudioPlayer::PlayEnemyShot);
 }
 
 void AudioPlayer::PlayOn(engine::audio::AudioSource* channel, const std::string& clip, float pitch) {
@@ -71,7 +79,8 @@ void AudioPlayer::Awake() {
     if (!audio) {
         return;
     }
-    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip, &EnemyDeathClip}) {
+    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
+                                     &EnemyDeathClip, &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -150,3 +159,9 @@ void AudioPlayer::PlayWin() { PlayOn(ChannelTwo.Get(), WinClip); }
 void AudioPlayer::PlayLose() { PlayOn(ChannelTwo.Get(), LoseClip); }
 
 void AudioPlayer::PlayEnemyDeath() { PlayOn(DeathChannel.Get(), EnemyDeathClip); }
+
+void AudioPlayer::PlayPlayerHurt() { PlayOn(PlayerChannel.Get(), PlayerHurtClip); }
+
+void AudioPlayer::PlayPlayerDeath() { PlayOn(PlayerChannel.Get(), PlayerDeathClip); }
+
+void AudioPlayer::PlayEnemyShot() { PlayOn(EnemyShotChannel.Get(), EnemyShotClip); }

@@ -30,6 +30,10 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> DeathChannel;
     /// Impacts, taken in turn so that one does not cut the last one off.
     std::vector<engine::scene::Ref<engine::audio::AudioSource>> ImpactChannels;
+    /// The player's hurt and death cries.
+    engine::scene::Ref<engine::audio::AudioSource> PlayerChannel;
+    /// Enemy shots: at most one a frame, so one channel.
+    engine::scene::Ref<engine::audio::AudioSource> EnemyShotChannel;
 
     std::string PullClip = "audio/gun_pull.wav";
     std::string ShotClip = "audio/shot.wav";
@@ -39,6 +43,9 @@ public:
     std::string WinClip = "audio/win.wav";
     std::string LoseClip = "audio/lose.wav";
     std::string EnemyDeathClip = "audio/enemy_death.wav";
+    std::string PlayerHurtClip = "audio/player_hurt.wav";
+    std::string PlayerDeathClip = "audio/player_death.wav";
+    std::string EnemyShotClip = "audio/enemy_shot.wav";
 
     /// Impacts sounded in one frame at most; a pile landing at once would otherwise roar.
     /// [Limit: >= 0]
@@ -65,6 +72,9 @@ public:
     void PlayWin();
     void PlayLose();
     void PlayEnemyDeath();
+    void PlayPlayerHurt();
+    void PlayPlayerDeath();
+    void PlayEnemyShot();
 
     bool IsPulling() const;
 
