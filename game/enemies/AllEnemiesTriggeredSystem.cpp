@@ -3,7 +3,7 @@
 #include "game/core/SceneData.h"
 
 void AllEnemiesTriggeredSystem::Run() {
-    if (!Scene->AllEnemiesTriggered) {
+    if (!Scene || !Scene->AllEnemiesTriggered) {
         return;
     }
     for (engine::ecs::Entity e : _enemyFilter) {

@@ -8,7 +8,6 @@
 /// On levels that ask for it, alerts every enemy as soon as one is alerted.
 class AllEnemiesTriggeredSystem : public Injects {
 public:
-    AllEnemiesTriggeredSystem() : Injects({.Scene = true}) {}
     void Run() override;
 
 private:
