@@ -43,7 +43,13 @@ void FieldOfView::Start() {
     StartRoutine(FindTargetsWithDelay(ScanDelay));
 }
 
-void FieldOfView::LateUpdate() { DrawFieldOfView(); }
+void FieldOfView::LateUpdate() {
+    // A hidden fan (its enemy died) costs no rays.
+    const engine::render::MeshRenderer* filter = viewMeshFilter.Get();
+    if (filter && filter->GetObject().ActiveInHierarchy()) {
+        DrawFieldOfView();
+    }
+}
 
 engine::routine::Routine FieldOfView::FindTargetsWithDelay(float delay) {
     for (;;) {
