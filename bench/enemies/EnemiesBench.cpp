@@ -8,6 +8,8 @@
 // and running at the player, the navmesh crowd at work. Counters: frame_us (median frame), allocs
 // (heap allocations per frame or per redraw), pipeline_us (the game pipeline's share); after the
 // benchmarks the per-system times of each chase case, slowest first.
+//
+//   build/release/bench_enemies --sites   (where the frames of a 100-enemy chase allocate)
 
 #include "bench/common/AllocationHook.h"
 #include "bench/common/ConsoleReport.h"
@@ -217,9 +219,34 @@ void PrintSystems() {
     }
 }
 
+/// Where the frames of a 100-enemy chase allocate, with call stacks.
+void PrintSites() {
+    ArenaRun run(100, true);
+    run.Frames(120);
+    constexpr int Frames = 240;
+    const size_t before = bench::AllocationCount();
+    bench::StartRecordingSites();
+    run.Frames(Frames);
+    bench::StopRecordingSites();
+    std::printf("chase of 100: %.2f allocations per frame over %d frames\n",
+                static_cast<double>(bench::AllocationCount() - before) / Frames, Frames);
+    for (const bench::AllocationSite& site : bench::RecordedSites(20)) {
+        std::printf("  %zu in all:\n", site.Count);
+        for (size_t i = 0; i < site.Frames.size() && i < 10; ++i) {
+            std::printf("      %s\n", site.Frames[i].c_str());
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--sites") {
+            PrintSites();
+            return 0;
+        }
+    }
     const int code = bench::RunBenchmarks(argc, argv);
     if (code == 0) {
         PrintSystems();

@@ -73,6 +73,12 @@ bool Mesh::Assign(std::span<const glm::vec3> vertices, std::span<const uint32_t>
     return true;
 }
 
+void Mesh::Reserve(size_t vertexCount, size_t triangleCount) {
+    _vertices.reserve(vertexCount);
+    _normals.reserve(vertexCount);
+    _triangles.reserve(triangleCount * 3);
+}
+
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
     if (normals.size() != _vertices.size()) {
         Log::Write("Mesh '" + Name + "': " + std::to_string(normals.size()) + " normals for " +

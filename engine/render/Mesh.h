@@ -38,6 +38,9 @@ public:
     /// allocates nothing once its storage has grown to the largest size it has held. False (and
     /// nothing changed) on a bad index list.
     bool Assign(std::span<const glm::vec3> vertices, std::span<const uint32_t> triangles);
+    /// Makes room for this many vertices (positions and normals) and triangles, so that a dynamic
+    /// mesh that never grows past them allocates nothing when it changes.
+    void Reserve(size_t vertexCount, size_t triangleCount);
     /// Replaces the normals of a mesh built by hand (the primitives' faceted normals); false and
     /// nothing changed when the count differs from the vertex count.
     bool SetNormals(std::vector<glm::vec3> normals);

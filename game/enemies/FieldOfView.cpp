@@ -12,6 +12,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 ENGINE_REFLECT(FieldOfView);
@@ -34,9 +35,18 @@ void FieldOfView::Reflect(engine::scene::TypeBuilder<FieldOfView>& type) {
 }
 
 void FieldOfView::Start() {
+    // Room for the most a redraw can make (every pair of neighbouring rays an edge of two
+    // points), so that steady frames allocate nothing.
+    const long steps = std::lround(static_cast<double>(viewAngle) * static_cast<double>(meshResolution));
+    const size_t points = 1 + 3 * static_cast<size_t>(std::clamp(steps, 0L, MaxSteps));
+    _points.reserve(points);
+    _vertices.reserve(points + 1);
+    _triangles.reserve(3 * points);
+    _found.reserve(8);
     if (engine::render::MeshRenderer* filter = viewMeshFilter.Get()) {
         viewMesh = &filter->DynamicMesh();
         viewMesh->Name = "View Mesh";
+        viewMesh->Reserve(points + 1, points);
         // Neighbouring cones at slightly different heights do not flicker against each other.
         filter->GetTransform().LocalPosition = glm::vec3(0.0f, engine::Random::Range(0.0f, MaxLift), 0.0f);
     }
@@ -46,9 +56,21 @@ void FieldOfView::Start() {
 void FieldOfView::LateUpdate() {
     // A hidden fan (its enemy died) costs no rays.
     const engine::render::MeshRenderer* filter = viewMeshFilter.Get();
-    if (filter && filter->GetObject().ActiveInHierarchy()) {
-        DrawFieldOfView();
+    if (!filter || !filter->GetObject().ActiveInHierarchy()) {
+        return;
     }
+    // A cone that has not moved sees the same walls: it is cast again only every few frames, so
+    // that an obstacle that moves or goes (a door, a broken wall) shows within a tenth of a second.
+    const engine::scene::Transform& self = GetTransform();
+    const glm::vec3 origin = self.GetPosition();
+    const glm::quat rotation = self.GetRotation();
+    if (origin == _drawnAt && rotation == _drawnRotation && ++_framesStill < StillRedrawFrames) {
+        return;
+    }
+    _drawnAt = origin;
+    _drawnRotation = rotation;
+    _framesStill = 0;
+    DrawFieldOfView();
 }
 
 engine::routine::Routine FieldOfView::FindTargetsWithDelay(float delay) {
@@ -135,7 +157,7 @@ void FieldOfView::DrawFieldOfView() {
         }
         return;
     }
-    const int stepCount = static_cast<int>(std::min(steps, 3600L));
+    const int stepCount = static_cast<int>(std::min(steps, MaxSteps));
     const float stepAngle = viewAngle / static_cast<float>(stepCount);
     const engine::scene::Transform& self = GetTransform();
     const float yaw = self.GetEulerAngles().y;

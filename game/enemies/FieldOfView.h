@@ -7,9 +7,11 @@
 #include "game/enemies/EdgeInfo.h"
 #include "game/enemies/ViewCastInfo.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace engine::physics {
@@ -25,13 +27,16 @@ class Transform;
 
 /// An enemy's view cone: what it sees of the player, and the fan drawn on the ground.
 ///
-/// Sight is sampled every 0.6 s (FindVisibleTargets); the fan is rebuilt after every frame's
+/// Sight is sampled every 0.6 s (FindVisibleTargets); the fan is rebuilt after the frame's
 /// updates from rays on obstacleMask, refined where neighbouring rays disagree, so that it is
-/// cut off by walls. Its buffers are kept between frames: a steady redraw allocates nothing.
+/// cut off by walls: every frame while the cone moves, every StillRedrawFrames frames while it
+/// stands. Its buffers are kept between frames: a steady redraw allocates nothing.
 class FieldOfView : public engine::scene::Component {
 public:
     static constexpr float ScanDelay = 0.6f; // seconds between sight checks
     static constexpr float MaxLift = 0.1f;   // the fan floats up to this much above the ground
+    static constexpr long MaxSteps = 3600;   // rays of one fan, whatever the fields say
+    static constexpr int StillRedrawFrames = 6; // a cone that has not moved is cast again this often
 
     engine::scene::Ref<engine::scene::Transform> PlayerTarget; // the player while the last scan saw it
     float viewRadius = 6.0f;
@@ -67,4 +72,8 @@ private:
     std::vector<glm::vec3> _points;
     std::vector<glm::vec3> _vertices;
     std::vector<uint32_t> _triangles;
+    // Where the fan was last cast from, and how many frames it has stood there since.
+    glm::vec3 _drawnAt{std::numeric_limits<float>::quiet_NaN()};
+    glm::quat _drawnRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    int _framesStill = 0;
 };

@@ -135,6 +135,36 @@ TEST_F(FieldOfViewTest, TheFanIsANamedMeshCutByTheWallLiftedABitAndFacingUp) {
     EXPECT_EQ(cone.viewMesh->Vertices().size(), 1u + 46u);
 }
 
+TEST_F(FieldOfViewTest, AStillConeIsCastAgainEverySixthFrameAMovedOneInTheSameFrameAHiddenOneNever) {
+    FieldOfView& cone = LoadCone();
+    const auto tick = [&] { Assets.Engine().Tick(1.0f / 60.0f); };
+    tick();
+    int redraws = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        const uint64_t before = cone.viewMesh->Version();
+        tick();
+        redraws += cone.viewMesh->Version() != before ? 1 : 0;
+    }
+    EXPECT_EQ(redraws, 2);
+
+    uint64_t before = cone.viewMesh->Version();
+    cone.GetTransform().SetEulerAngles({0, 10, 0});
+    tick();
+    EXPECT_NE(cone.viewMesh->Version(), before) << "turned";
+    before = cone.viewMesh->Version();
+    cone.GetTransform().SetPosition({0.5f, 0, 0});
+    tick();
+    EXPECT_NE(cone.viewMesh->Version(), before) << "moved";
+
+    cone.viewMeshFilter->GetObject().SetActive(false);
+    before = cone.viewMesh->Version();
+    for (int frame = 0; frame < 12; ++frame) {
+        cone.GetTransform().SetPosition({0.5f + 0.1f * static_cast<float>(frame), 0, 0});
+        tick();
+    }
+    EXPECT_EQ(cone.viewMesh->Version(), before) << "hidden";
+}
+
 TEST_F(FieldOfViewTest, AConeWithoutRaysDrawsNothingInsteadOfDividingByZero) {
     FieldOfView& cone = LoadCone();
     cone.DrawFieldOfView();
