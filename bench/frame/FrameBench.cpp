@@ -8,7 +8,8 @@
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
 // Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
-// added at run time. "Idle" frames run in play with nobody touching the screen; "Hold" frames run
+// added at run time, and that yard with 100 melee enemies chasing the player ("Chase"). "Idle" frames
+// run in play with nobody touching the screen; "Hold" frames run
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
 // coin slides to the player; "Spawn" times the 1,500 run-time Instantiate calls that make the
@@ -84,11 +85,12 @@ int64_t PipelineNs(engine::ecs::Systems* systems) {
 // (bench_frame --awake shows it asleep by then).
 constexpr int StressSettle = 480;
 
-std::unique_ptr<SandboxRun> MakeRun(bool stress, int settle) {
+std::unique_ptr<SandboxRun> MakeRun(bool stress, int settle, int enemies = 0) {
     SandboxRun::Options options;
     options.Assets = g_assets;
     options.Stress = stress;
     options.SettleFrames = settle;
+    options.StressEnemies = enemies;
     return std::make_unique<SandboxRun>(options);
 }
 
@@ -106,8 +108,8 @@ void Keep(const std::string& name, SandboxRun& run, uint64_t frames, double medi
 }
 
 /// A run past the start button and settled for `settle` frames, the pointer held when `hold`.
-std::unique_ptr<SandboxRun> SettledRun(bool stress, bool hold, int settle) {
-    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? StressSettle : 120);
+std::unique_ptr<SandboxRun> SettledRun(bool stress, bool hold, int settle, int enemies = 0) {
+    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? StressSettle : 120, enemies);
     run->StartGame();
     run->Frames(2);
     if (hold) {
@@ -118,8 +120,8 @@ std::unique_ptr<SandboxRun> SettledRun(bool stress, bool hold, int settle) {
 }
 
 /// Steady-state frames: the run is set up once, then every iteration is one timed frame.
-void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool hold) {
-    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, hold ? 120 : 60);
+void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool hold, int enemies = 0) {
+    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, hold ? 120 : 60, enemies);
     if (engine::ecs::Systems* systems = run->Pipeline()) {
         systems->ResetTimings();
     }
@@ -152,6 +154,9 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     state.counters["awake"] = awake;
     state.counters["bodies"] = run->AddedBodies();
     state.counters["coins"] = run->AddedCoins();
+    if (enemies > 0) {
+        state.counters["enemies"] = run->AddedEnemies();
+    }
     Keep(name, *run, state.iterations(), median, allocs);
     if (hold) {
         run->PointerUp();
@@ -163,6 +168,9 @@ void BM_Sandbox_Idle(benchmark::State& state) { SteadyFrames(state, "Sandbox_Idl
 void BM_Sandbox_Hold(benchmark::State& state) { SteadyFrames(state, "Sandbox_Hold", false, true); }
 void BM_Stress_Idle(benchmark::State& state) { SteadyFrames(state, "Stress_Idle", true, false); }
 void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold", true, true); }
+/// The stress yard with 100 melee enemies on a navmesh laid at run time, all of them alerted and
+/// running at the player while the gun pulls.
+void BM_Stress_Chase(benchmark::State& state) { SteadyFrames(state, "Stress_Chase", true, true, 100); }
 
 /// The first frames of a press in a fresh stress yard: bodies start being grabbed and every coin
 /// slides towards the player. Each iteration builds its yard untimed and times PullFrames frames.
@@ -244,6 +252,7 @@ BENCHMARK(BM_Sandbox_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinT
 BENCHMARK(BM_Sandbox_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Stress_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Pull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4);
 BENCHMARK(BM_Stress_Spawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -6,12 +6,15 @@
 #include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMeshStatic.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/core/Game.h"
 #include "game/core/Service.h"
 #include "game/core/components/StartGameEvent.h"
+#include "game/enemies/EnemyStats.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -70,6 +73,7 @@ SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
     if (_options.Stress) {
         const auto start = std::chrono::steady_clock::now();
         Populate();
+        PopulateEnemies();
         _spawnNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                        .count();
     }
@@ -159,6 +163,50 @@ void SandboxRun::Populate() {
         }
         placed->GetTransform().LocalPosition = glm::vec3(x, 0.4f, z);
         ++_addedCoins;
+    }
+}
+
+void SandboxRun::PopulateEnemies() {
+    if (_options.StressEnemies <= 0) {
+        return;
+    }
+    engine::scene::SceneManager& scenes = _engine->Scenes();
+    // The yard has no navmesh of its own: its floor, walls and obstacles become one.
+    for (const char* level : {"Floor", "Walls", "Obstacles"}) {
+        engine::scene::Object* root = scenes.FindObject(level);
+        if (!root) {
+            continue;
+        }
+        if (root->GetComponent<engine::physics::BoxCollider>()) {
+            root->AddComponent<engine::nav::NavMeshStatic>();
+        }
+        for (engine::scene::Transform* child : root->GetTransform().Children()) {
+            if (child->GetObject().GetComponent<engine::physics::BoxCollider>()) {
+                child->GetObject().AddComponent<engine::nav::NavMeshStatic>();
+            }
+        }
+    }
+    if (auto* stats = _engine->Assets().LoadAs<EnemyStats>("data/enemies/MeleeStats.json")) {
+        stats->RangeHearing = 100.0f;
+    }
+    const auto* melee = _engine->Assets().LoadAs<engine::scene::Template>("templates/enemies/Melee.json");
+    if (!melee) {
+        throw std::runtime_error("the melee enemy template did not load");
+    }
+    engine::scene::Object& crowd = scenes.CreateObject("Stress Enemies");
+    // Rows across the south part, around the player's start.
+    for (int i = 0; _addedEnemies < _options.StressEnemies && i < 4 * _options.StressEnemies; ++i) {
+        const float x = -13.0f + static_cast<float>(i % 15) * 1.85f;
+        const float z = -13.6f + static_cast<float>(i / 15) * 1.7f;
+        if (Blocked(x, z) || z > -1.5f) {
+            continue;
+        }
+        engine::scene::Object* enemy = scenes.Instantiate(*melee, &crowd);
+        if (!enemy) {
+            throw std::runtime_error("the melee enemy template did not instantiate");
+        }
+        enemy->GetTransform().LocalPosition = glm::vec3(x, 0.0f, z);
+        ++_addedEnemies;
     }
 }
 

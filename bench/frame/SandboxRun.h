@@ -23,6 +23,8 @@ public:
         int StressBodies = 1000;
         int StressCoins = 500;
         int SettleFrames = 120; // frames run before the game starts, so piles come to rest
+        int StressEnemies = 0;  // melee enemies placed south of the pile, on a navmesh laid at run time,
+                                // every one hearing the player anywhere
     };
 
     explicit SandboxRun(Options options);
@@ -48,6 +50,7 @@ public:
     /// Objects made at run time for the stress case.
     int AddedBodies() const { return _addedBodies; }
     int AddedCoins() const { return _addedCoins; }
+    int AddedEnemies() const { return _addedEnemies; }
     /// Wall time of making the stress objects (every Instantiate of them), in nanoseconds.
     int64_t SpawnNs() const { return _spawnNs; }
     /// Distinct log lines written since the run began (the first few).
@@ -56,11 +59,13 @@ public:
 
 private:
     void Populate();
+    void PopulateEnemies();
 
     Options _options;
     std::unique_ptr<engine::Engine> _engine;
     int _addedBodies = 0;
     int _addedCoins = 0;
+    int _addedEnemies = 0;
     int64_t _spawnNs = 0;
     int _logSink = 0;
     size_t _logCount = 0;

@@ -363,7 +363,8 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
         glGenBuffers(1, &gpu.Vertices);
         glGenBuffers(1, &gpu.Indices);
     }
-    std::vector<float> interleaved;
+    std::vector<float>& interleaved = _interleaved;
+    interleaved.clear();
     interleaved.reserve(mesh.Vertices().size() * 6);
     for (size_t i = 0; i < mesh.Vertices().size(); ++i) {
         const glm::vec3& p = mesh.Vertices()[i];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::render {
 
@@ -82,6 +83,7 @@ private:
     uint32_t _uiIndices = 0;
     uint32_t _white = 0;
     std::unordered_map<uint64_t, GpuMesh> _meshes;
+    std::vector<float> _interleaved; // upload scratch, kept so that meshes redrawn every frame cost no allocation
     std::unordered_map<const Image2D*, GpuImage> _images;
 };
 

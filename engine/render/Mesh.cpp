@@ -12,7 +12,7 @@ namespace engine::render {
 namespace {
 
 /// Empty when fine, else why the list is unusable.
-std::string CheckTriangles(const std::vector<uint32_t>& triangles, size_t vertexCount) {
+std::string CheckTriangles(std::span<const uint32_t> triangles, size_t vertexCount) {
     if (triangles.size() % 3 != 0) {
         return "the index count " + std::to_string(triangles.size()) + " is not a multiple of 3";
     }
@@ -60,6 +60,23 @@ bool Mesh::Set(std::vector<glm::vec3> vertices, std::vector<uint32_t> triangles)
     _triangles = std::move(triangles);
     RecalculateNormals();
     return true;
+}
+
+bool Mesh::Assign(std::span<const glm::vec3> vertices, std::span<const uint32_t> triangles) {
+    if (const std::string fault = CheckTriangles(triangles, vertices.size()); !fault.empty()) {
+        Log::Write("Mesh '" + Name + "': geometry refused: " + fault);
+        return false;
+    }
+    _vertices.assign(vertices.begin(), vertices.end());
+    _triangles.assign(triangles.begin(), triangles.end());
+    RecalculateNormals();
+    return true;
+}
+
+void Mesh::Reserve(size_t vertexCount, size_t triangleCount) {
+    _vertices.reserve(vertexCount);
+    _normals.reserve(vertexCount);
+    _triangles.reserve(triangleCount * 3);
 }
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {

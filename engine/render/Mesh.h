@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
     bool SetTriangles(std::vector<uint32_t> triangles);
     /// Both at once, checked together; false (and nothing changed) on a bad index list.
     bool Set(std::vector<glm::vec3> vertices, std::vector<uint32_t> triangles);
+    /// Both at once, copied into the mesh's own storage: a mesh rebuilt every frame (a view cone)
+    /// allocates nothing once its storage has grown to the largest size it has held. False (and
+    /// nothing changed) on a bad index list.
+    bool Assign(std::span<const glm::vec3> vertices, std::span<const uint32_t> triangles);
+    /// Makes room for this many vertices (positions and normals) and triangles, so that a dynamic
+    /// mesh that never grows past them allocates nothing when it changes.
+    void Reserve(size_t vertexCount, size_t triangleCount);
     /// Replaces the normals of a mesh built by hand (the primitives' faceted normals); false and
     /// nothing changed when the count differs from the vertex count.
     bool SetNormals(std::vector<glm::vec3> normals);

@@ -5,9 +5,12 @@
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/EnemyComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Alerts an enemy that sees or hears the player, giving it its target and attack timer.
 class EnemyFindPlayerSystem : public Injects {
+public:
+    EnemyFindPlayerSystem() : Injects({.Runtime = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>, engine::ecs::Exc<DeadFlag>> _filter{this};
 };

@@ -7,9 +7,11 @@
 #include "game/core/components/NavMeshComponent.h"
 #include "game/core/components/TargetComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Runs alerted enemies towards their target; they stand still within reach and while attacking.
 class EnemyMoveToPlayerSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, NavMeshComponent, TargetComponent>,
                         engine::ecs::Exc<DeadFlag>>

@@ -7,9 +7,12 @@
 #include "game/core/components/RotateComponent.h"
 #include "game/core/components/TargetComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Turns alerted enemies to face their target and shows their pursuit effect.
 class EnemyRotateToPlayerSystem : public Injects {
+public:
+    EnemyRotateToPlayerSystem() : Injects({.Runtime = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, RotateComponent, TargetComponent>,
                         engine::ecs::Exc<DeadFlag>>

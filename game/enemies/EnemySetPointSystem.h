@@ -6,9 +6,11 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/TargetComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Picks the next patrol point of unalerted enemies that are not walking.
 class EnemySetPointSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>, engine::ecs::Exc<DeadFlag, TargetComponent>>
         _filter{this};

@@ -5,9 +5,11 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/NavMeshComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Sets enemy agents to run speed while alerted, walk speed otherwise.
 class EnemySpeedNavMeshSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, NavMeshComponent>> _filter{this};
 };

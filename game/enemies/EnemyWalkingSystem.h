@@ -9,9 +9,11 @@
 #include "game/core/components/WalkComponent.h"
 #include "game/core/components/WalkEvent.h"
 
-/// Not built yet: only its filters exist until the enemy work.
 /// Sends patrolling enemies to their chosen point and stops them on arrival.
 class EnemyWalkingSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, NavMeshComponent, WalkEvent>,
                         engine::ecs::Exc<DeadFlag, TargetComponent>>

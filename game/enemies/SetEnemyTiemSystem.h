@@ -5,9 +5,11 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/TargetComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
 /// Gives every alerted enemy that lacks one its attack timer.
 class SetEnemyTiemSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, TargetComponent>> _filter{this};
 };

@@ -4,6 +4,9 @@
 #include "game/core/RuntimeData.h"
 #include "game/core/components/DeadFlag.h"
 #include "game/core/components/TargetComponent.h"
+#include "game/core/components/WalkComponent.h"
+#include "game/enemies/Enemy.h"
+#include "game/enemies/FieldOfView.h"
 
 void AnimatorSystem::Run() {
     for (engine::ecs::Entity e : _movementFilter) {
@@ -14,20 +17,29 @@ void AnimatorSystem::Run() {
         animator->SetBool("isRun", _movementFilter.Get<DirectionComponent>(e).Direction != glm::vec3(0.0f));
         if (World->Has<EnemyComponent>(e)) {
             animator->SetBool("isTarget", World->Has<TargetComponent>(e));
-            // "isWalk" (patrolling with no player in view) needs the enemy's field of view, which
-            // belongs to the Enemy behaviour; it is set here once enemies carry one.
+            // Patrolling shows as walking only while the enemy's eyes have not caught the player.
+            const Enemy* enemy = World->Get<EnemyComponent>(e).Enemy.Get();
+            const FieldOfView* view = enemy ? enemy->FieldOfView.Get() : nullptr;
+            const bool seesPlayer = view && view->PlayerTarget;
+            animator->SetBool("isWalk", !seesPlayer && World->Has<WalkComponent>(e));
         }
     }
 
-    for ([[maybe_unused]] engine::ecs::Entity e : _attackFilter) {
+    for (engine::ecs::Entity e : _attackFilter) {
         // Once the player is dead, a frame with a swing pending drives no animator any more:
         // the rest of this pass and the death pass wait for a frame without one.
         if (World->Has<DeadFlag>(Runtime->PlayerEntity)) {
             return;
         }
-        // Melee and boss enemies swing ("isAttack") and drop the event, a ranged enemy keeps it
-        // for its shot; that choice reads the enemy's type from the Enemy behaviour, which is
-        // not part of the game yet, so every AttackEvent stays for now.
+        // Melee and boss enemies swing and drop the event; a ranged enemy keeps it for its shot.
+        const Enemy* enemy = _attackFilter.Get<EnemyComponent>(e).Enemy.Get();
+        if (!enemy || enemy->GetEnemyType() == EnemyType::Ranger) {
+            continue;
+        }
+        if (engine::anim::Animator* animator = _attackFilter.Get<AnimatorComponent>(e).Animator.Get()) {
+            animator->SetTrigger("isAttack");
+        }
+        World->Del<AttackEvent>(e);
     }
 
     for (engine::ecs::Entity e : _deadFilter) {

@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"OutWithoutScreenshot", {"--out", "a.png"}, "--screenshot-at and --out go together"},
         BadArguments{"LongValueIsCut", {"--frames", std::string(500, '7') + "x"}, "..."},
         BadArguments{"UnknownScene", {"--scene", "Nope"}, "no scene 'Nope' in "},
-        BadArguments{"UnknownSceneListsTheScenes", {"--scene", "Nope"}, "(there are: Boot, Demo,"},
+        BadArguments{"UnknownSceneListsTheScenes", {"--scene", "Nope"}, "(there are: Arena, Boot, Demo,"},
         BadArguments{"AssetsNotAFolder",
                      {"--assets", "/nonexistent-gg-assets"},
                      "--assets: '/nonexistent-gg-assets' is not a folder"},
