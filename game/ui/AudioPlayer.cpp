@@ -16,6 +16,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ChannelTwo", &AudioPlayer::ChannelTwo)
         .Field("ChannelThree", &AudioPlayer::ChannelThree)
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
+        .Field("BlastChannel", &AudioPlayer::BlastChannel)
+        .Field("BreakChannel", &AudioPlayer::BreakChannel)
+        .Field("HitChannel", &AudioPlayer::HitChannel)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
         .Field("ImpactClip", &AudioPlayer::ImpactClip)
@@ -23,6 +26,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ClickClip", &AudioPlayer::ClickClip)
         .Field("WinClip", &AudioPlayer::WinClip)
         .Field("LoseClip", &AudioPlayer::LoseClip)
+        .Field("ExplosionClip", &AudioPlayer::ExplosionClip)
+        .Field("BoxBreakClip", &AudioPlayer::BoxBreakClip)
+        .Field("EnemyHitClip", &AudioPlayer::EnemyHitClip)
+        .Field("MiniBlastPitch", &AudioPlayer::MiniBlastPitch)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
         .Field("ImpactSilentForce", &AudioPlayer::ImpactSilentForce)
@@ -33,7 +40,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayCoin", &AudioPlayer::PlayCoin)
         .Method("PlayClick", &AudioPlayer::PlayClick)
         .Method("PlayWin", &AudioPlayer::PlayWin)
-        .Method("PlayLose", &AudioPlayer::PlayLose);
+        .Method("PlayLose", &AudioPlayer::PlayLose)
+        .Method("PlayBoxBreak", &AudioPlayer::PlayBoxBreak)
+        .Method("PlayEnemyHit", &AudioPlayer::PlayEnemyHit);
 }
 
 void AudioPlayer::PlayOn(engine::audio::AudioSource* channel, const std::string& clip, float pitch) {
@@ -68,7 +77,8 @@ void AudioPlayer::Awake() {
     if (!audio) {
         return;
     }
-    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip}) {
+    for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
+                                    &ExplosionClip, &BoxBreakClip, &EnemyHitClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -145,3 +155,12 @@ void AudioPlayer::PlayClick() { PlayOn(ChannelThree.Get(), ClickClip); }
 void AudioPlayer::PlayWin() { PlayOn(ChannelTwo.Get(), WinClip); }
 
 void AudioPlayer::PlayLose() { PlayOn(ChannelTwo.Get(), LoseClip); }
+
+void AudioPlayer::PlayExplosion(bool mini) {
+    const float pitch = mini && std::isfinite(MiniBlastPitch) ? std::clamp(MiniBlastPitch, 0.05f, 4.0f) : 1.0f;
+    PlayOn(BlastChannel.Get(), ExplosionClip, pitch);
+}
+
+void AudioPlayer::PlayBoxBreak() { PlayOn(BreakChannel.Get(), BoxBreakClip); }
+
+void AudioPlayer::PlayEnemyHit() { PlayOn(HitChannel.Get(), EnemyHitClip); }

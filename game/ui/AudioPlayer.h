@@ -28,6 +28,12 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> ChannelThree;
     /// Impacts, taken in turn so that one does not cut the last one off.
     std::vector<engine::scene::Ref<engine::audio::AudioSource>> ImpactChannels;
+    /// Bombs going off.
+    engine::scene::Ref<engine::audio::AudioSource> BlastChannel;
+    /// Boxes breaking.
+    engine::scene::Ref<engine::audio::AudioSource> BreakChannel;
+    /// Enemies and bosses taking a hit.
+    engine::scene::Ref<engine::audio::AudioSource> HitChannel;
 
     std::string PullClip = "audio/gun_pull.wav";
     std::string ShotClip = "audio/shot.wav";
@@ -36,6 +42,11 @@ public:
     std::string ClickClip = "audio/click.wav";
     std::string WinClip = "audio/win.wav";
     std::string LoseClip = "audio/lose.wav";
+    std::string ExplosionClip = "audio/explosion.wav";
+    std::string BoxBreakClip = "audio/box_break.wav";
+    std::string EnemyHitClip = "audio/enemy_hit.wav";
+    /// A mini bomb's blast is the bomb's played this much higher, so it sounds smaller. [Limit: 0.05 - 4]
+    float MiniBlastPitch = 1.4f;
 
     /// Impacts sounded in one frame at most; a pile landing at once would otherwise roar.
     /// [Limit: >= 0]
@@ -61,6 +72,10 @@ public:
     void PlayClick();
     void PlayWin();
     void PlayLose();
+    /// A bomb's blast; `mini` for a mini bomb's.
+    void PlayExplosion(bool mini);
+    void PlayBoxBreak();
+    void PlayEnemyHit();
 
     bool IsPulling() const;
 
