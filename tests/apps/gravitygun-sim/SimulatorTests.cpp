@@ -144,7 +144,8 @@ TEST_F(SimulatorStepsTest, AStepThatCannotApplySaysWhyAndLeavesTheWorldAsItWas) 
         {{{"do", "add"}, {"object", "Nobody"}, {"component", "MoveComponent"}}, "no object at 'Nobody'"},
         {{{"do", "destroy"}, {"object", "Nobody"}}, "no object at 'Nobody'"},
         {{{"do", "spawn"}, {"pool", "gold"}, {"position", {0, 0, 0}}},
-         "no pool has the tag 'gold' (coin, coinCollectFX)"},
+         // the tags the level has follow, sorted; the list grows with the level's pools
+         "no pool has the tag 'gold' (bombExplosionFX, bossFX, coin, coinCollectFX, collisionFX, "},
         {{{"do", "loadScene"}, {"scene", "Nowhere"}}, "unknown scene 'Nowhere': not in "},
         {{{"do", "setAsset"}, {"asset", "data/StaticData.json"}, {"fields", {{"PlayerSpeed", "fast"}}}},
          "fields/PlayerSpeed: expected a number, got string"},
