@@ -1,3 +1,4 @@
+#include "engine/core/Random.h"
 #include "engine/ecs/Filter.h"
 #include "engine/ecs/World.h"
 #include "engine/physics/Collider.h"
@@ -6,11 +7,13 @@
 #include "engine/scene/Collision.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
 #include "game/core/Service.h"
 #include "game/core/components/BossDamageEvent.h"
 #include "game/core/components/CollisionEvent.h"
 #include "game/core/components/ExplosionEvent.h"
 #include "game/gravitygun/OnCollision.h"
+#include "game/level/ObjectPoolController.h"
 #include "tests/game/gravitygun/ImpactTestContext.h"
 
 #include <gmock/gmock.h>
@@ -225,6 +228,50 @@ TEST_F(OnCollisionBranches, ABossTakesAHardKnockThenIgnoresEveryContactForItsCoo
     Tick(0.3f);
     knock(crate, 10.0f);
     EXPECT_TRUE(World->Has<BossDamageEvent>(boss.Entity)) << "the cooldown is over";
+}
+
+} // namespace impact_test
+
+namespace impact_test {
+
+TEST_F(OnCollisionBranches, ABrokenBoxDropsACoinAtTheKnockAboutHalfTheTimeAndAWholeOneNever) {
+    Write("templates/TestCoin.json", R"({"object": {"name": "Coin", "components": [{"type": "ObjectPool"}]}})");
+    auto& pools = Scenes().CreateObject("Pools").AddComponent<ObjectPoolController>();
+    pools.pools = {{"coin", Scenes().Assets().LoadAs<scene::Template>("templates/TestCoin.json"), 60}};
+    Tick(); // the pools fill
+    ASSERT_EQ(ObjectPoolController::Instance(), &pools);
+    auto coinsOut = [&] {
+        int out = 0;
+        PoolQueue queue = pools.poolDictionary.at("coin");
+        for (; !queue.empty(); queue.pop()) {
+            out += queue.front()->ActiveSelf() ? 1 : 0;
+        }
+        return out;
+    };
+    scene::Object& crate = Body("Crate", 2.0f).GetObject();
+
+    engine::Random::Seed(3);
+    for (int i = 0; i < 40; ++i) {
+        scene::Object& box = MakeBox("Box " + std::to_string(i), 30.0f);
+        box.GetComponent<OnCollision>()->OnCollisionEnter(Contact(crate, {5.0f, 0.0f, 0.0f})); // 25
+    }
+    EXPECT_EQ(coinsOut(), 0) << "whole boxes drop nothing";
+
+    const glm::vec3 knock{1.0f, 0.5f, -2.0f};
+    for (int i = 0; i < 40; ++i) {
+        scene::Object& box = MakeBox("Strong Box " + std::to_string(i), 30.0f);
+        box.GetComponent<OnCollision>()->OnCollisionEnter(Contact(crate, {0.0f, 10.0f, 0.0f}, knock)); // 100
+        ASSERT_TRUE(box.GetComponent<engine::physics::Fracture>()->IsBroken());
+    }
+    const int out = coinsOut();
+    EXPECT_GE(out, 10);
+    EXPECT_LE(out, 30);
+    PoolQueue queue = pools.poolDictionary.at("coin");
+    for (; !queue.empty(); queue.pop()) {
+        if (queue.front()->ActiveSelf()) {
+            EXPECT_EQ(queue.front()->GetTransform().GetPosition(), knock);
+        }
+    }
 }
 
 } // namespace impact_test
