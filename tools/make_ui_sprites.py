@@ -18,6 +18,7 @@ Sprites (sizes in pixels; the nine-slice border to use in an Image's "Border"):
     Chest.png   128 x 128 treasure chest: lid, body, bands and lock
     Play.png    128 x 128 right-pointing triangle with rounded corners (start)
     Gravity.png 128 x 128 a dot with two arcs opening towards it (the gun's pull)
+    Edge.png    128 x 128 clear in the middle, fading in towards every edge (the hit flash)
 """
 
 import argparse
@@ -216,6 +217,16 @@ def gravity(size=128):
     return size, size, rasterise(size, size, shade)
 
 
+def edge(size=128, reach=0.3):
+    def shade(x, y):
+        # Distance to the nearest side, as a fraction of the size: opaque at the border, clear
+        # from `reach` inwards, eased so the inner rim has no visible line.
+        d = min(x, y, size - x, size - y) / size
+        t = max(0.0, 1.0 - d / reach)
+        return 1.0, t * t
+    return size, size, rasterise(size, size, shade)
+
+
 SPRITES = {
     "Panel.png": panel,
     "Button.png": button,
@@ -227,6 +238,7 @@ SPRITES = {
     "Chest.png": chest,
     "Play.png": play,
     "Gravity.png": gravity,
+    "Edge.png": edge,
 }
 
 

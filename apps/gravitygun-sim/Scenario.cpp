@@ -84,6 +84,7 @@ const std::vector<AddressShape>& AddressShapes() {
         {"entityField",
          Kind::Any,
          {{"object", Kind::String, true}, {"component", Kind::String, true}, {"name", Kind::String, false}}},
+        {"enabled", Kind::Any, {{"object", Kind::String, true}, {"component", Kind::String, true}}},
         {"animatorParameter", Kind::Any, {{"object", Kind::String, true}, {"name", Kind::String, true}}},
         {"animatorState", Kind::Any, {{"object", Kind::String, true}, {"layer", Kind::Integer, false}}},
         {"objects",

@@ -210,6 +210,10 @@ std::optional<json> Simulator::Resolve(const json& address, std::string& error) 
     if (address.contains("entityField")) {
         return ReadEntityField(address.at("entityField"), error);
     }
+    if (address.contains("enabled")) {
+        const engine::scene::Component* component = FindComponent(address.at("enabled"), error);
+        return component ? std::optional<json>(json(component->IsEnabled())) : std::nullopt;
+    }
     if (address.contains("animatorParameter") || address.contains("animatorState")) {
         return ReadAnimator(address, error);
     }

@@ -7,11 +7,18 @@
 #include "game/core/components/TargetComponent.h"
 #include "game/core/components/TimeComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
-/// Fires one bullet per frame, from the first ranged enemy that is ready and sees the player.
+/// Fires one bullet per frame, from the first ranged enemy (in filter order) whose cooldown is
+/// over and that sees the player now (hearing is not enough): a pooled "bullet" from its shoot
+/// point along the enemy's forward at BulletSpeed, the "shootFX" muzzle flash and the shot sound.
+/// Ranged enemies fire while they run.
 class EnemyShootSystem : public Injects {
+public:
+    EnemyShootSystem() : Injects({.Static = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, TargetComponent, TimeComponent>,
                         engine::ecs::Exc<DeadFlag>>
         _filter{this};
+    bool _toldNoPools = false; // said once a level, not every frame a ranger is ready
 };

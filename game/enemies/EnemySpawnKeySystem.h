@@ -5,9 +5,18 @@
 #include "game/core/components/DeadEvent.h"
 #include "game/core/components/EnemyComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
-/// Drops a key where an enemy that carries one dies.
+#include <vector>
+
+/// Drops a key from the "key" pool 1 m above an enemy that carries one, when it dies or a blast
+/// sphere shakes it loose: once per enemy, however often either happens.
 class EnemySpawnKeySystem : public Injects {
+public:
+    /// How far above the enemy's position the key appears, metres.
+    static constexpr float KeyHeight = 1.0f;
+
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, DeadEvent>> _filter{this};
+    std::vector<engine::ecs::Entity> _dropped; // enemies whose key is out
 };

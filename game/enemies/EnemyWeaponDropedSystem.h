@@ -5,9 +5,12 @@
 #include "game/core/components/DeadEvent.h"
 #include "game/core/components/EnemyComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
-/// Drops a dying enemy's weapon as a loose physics object.
+/// Drops a dying enemy's weapon as a loose physics object: off the hand where it is, on the layer
+/// of dead bodies, falling under gravity, its renderer following the weapon alone.
 class EnemyWeaponDropedSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent, DeadEvent>> _filter{this};
 };

@@ -8,6 +8,7 @@ ENGINE_REFLECT(Health);
 void Health::Reflect(engine::scene::TypeBuilder<Health>& type) {
     type.Field("HealthSlider", &Health::HealthSlider)
         .Field("HealthSliderAnimator", &Health::HealthSliderAnimator)
+        .Field("HitFlashAnimator", &Health::HitFlashAnimator)
         .Field("MaxHealth", &Health::MaxHealth)
         .Field("CurrentHealth", &Health::CurrentHealth);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine::anim {
 class Animator;
@@ -11,11 +11,13 @@ namespace engine::ui {
 class Slider;
 }
 
-/// A character's health points and the bar that shows them.
+/// A character's health points, the bar that shows them and the red flash of the screen's edge
+/// when a hit lands.
 class Health : public engine::scene::Component {
 public:
     engine::scene::Ref<engine::ui::Slider> HealthSlider;
     engine::scene::Ref<engine::anim::Animator> HealthSliderAnimator; // bool "Trigger": bar shown after a hit
+    engine::scene::Ref<engine::anim::Animator> HitFlashAnimator; // trigger "Hit": the screen edge flashes red
     float MaxHealth = 3.0f;
     float CurrentHealth = 0.0f;
 

@@ -7,9 +7,12 @@
 #include "game/core/components/HealthComponent.h"
 #include "game/core/components/PlayerComponent.h"
 
-/// Not built yet: only its filter exists until the enemy work.
-/// Turns a bullet touching the living player into a hit and its effect.
+/// Turns a bullet touching the living player into a hit and its effect. On a dead player the
+/// contact is left where it is: nothing reads it any more.
 class PlayerCollisionBulletSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, HealthComponent, CollisionBulletEvent>,
                         engine::ecs::Exc<DeadFlag>>

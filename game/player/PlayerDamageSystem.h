@@ -4,9 +4,13 @@
 #include "game/core/Injects.h"
 #include "game/core/components/PlayerDamageEvent.h"
 
-/// Not built yet: only its filter exists until the player can be hurt.
-/// Takes one health point per hit and marks the player dead at zero.
+/// Takes one health point per hit, whatever its source, and marks the player dead at zero; hits
+/// after that, in the same frame or later, change nothing.
 class PlayerDamageSystem : public Injects {
+public:
+    PlayerDamageSystem() : Injects({.Runtime = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerDamageEvent>> _filter{this};
 };

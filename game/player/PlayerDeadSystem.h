@@ -6,10 +6,17 @@
 #include "game/core/components/EnemyComponent.h"
 #include "game/core/components/PlayerComponent.h"
 
-/// Not built yet: only its filters exist until the player can be hurt.
-/// While playing, loses the level once the player has been dead long enough; limp body, blinded enemies.
+/// While playing: a dead player's body stops taking part (collider off, no gravity, kinematic),
+/// every enemy loses sight of it, and TimeToLose seconds after the frame of death the level is
+/// lost (a LoseEvent in each frame from then until the game flow leaves Play). Enemies already
+/// alerted keep their target; only sighted fire stops.
 class PlayerDeadSystem : public Injects {
+public:
+    PlayerDeadSystem() : Injects({.Static = true, .Runtime = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, DeadFlag>> _deadPlayerFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<EnemyComponent>> _enemyFilter{this};
+    float _time = 0.0f; // game time at which the loss is declared; re-armed while the player lives
 };

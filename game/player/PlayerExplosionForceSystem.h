@@ -5,9 +5,14 @@
 #include "game/core/components/ExplosionEvent.h"
 #include "game/core/components/PlayerComponent.h"
 
-/// Not built yet: only its filter exists until bombs are built.
-/// Pushes the player away from a blast on the player's entity; blasts have entities of their own, so none.
+/// Pushes the player backwards from a blast raised on the player's own entity. Blasts are raised on
+/// entities of their own, so in this game it finds nothing; it stays for a blast that targets the
+/// player directly.
 class PlayerExplosionForceSystem : public Injects {
+public:
+    PlayerExplosionForceSystem() : Injects({.Static = true}) {}
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, ExplosionEvent>> _filter{this};
 };

@@ -6,9 +6,12 @@
 #include "game/core/components/PlayerComponent.h"
 #include "game/core/components/TriggerEvent.h"
 
-/// Not built yet: only its filters exist until the level triggers are built.
-/// Clears the player's raw trigger and collision events every physics step.
+/// Clears the player's raw trigger and collision events every physics step: the level's own
+/// handlers read what they need from the contact itself, so nothing on the player outlives its step.
 class PlayerTriggerSystem : public engine::ecs::ISystem {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, TriggerEvent>> _triggerFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<PlayerComponent, CollisionEvent>> _collisionFilter{this};

@@ -15,7 +15,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
     type.Field("ChannelOne", &AudioPlayer::ChannelOne)
         .Field("ChannelTwo", &AudioPlayer::ChannelTwo)
         .Field("ChannelThree", &AudioPlayer::ChannelThree)
+        .Field("DeathChannel", &AudioPlayer::DeathChannel)
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
+        .Field("PlayerChannel", &AudioPlayer::PlayerChannel)
+        .Field("EnemyShotChannel", &AudioPlayer::EnemyShotChannel)
         .Field("BlastChannel", &AudioPlayer::BlastChannel)
         .Field("BreakChannel", &AudioPlayer::BreakChannel)
         .Field("HitChannel", &AudioPlayer::HitChannel)
@@ -26,6 +29,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ClickClip", &AudioPlayer::ClickClip)
         .Field("WinClip", &AudioPlayer::WinClip)
         .Field("LoseClip", &AudioPlayer::LoseClip)
+        .Field("EnemyDeathClip", &AudioPlayer::EnemyDeathClip)
+        .Field("PlayerHurtClip", &AudioPlayer::PlayerHurtClip)
+        .Field("PlayerDeathClip", &AudioPlayer::PlayerDeathClip)
+        .Field("EnemyShotClip", &AudioPlayer::EnemyShotClip)
         .Field("ExplosionClip", &AudioPlayer::ExplosionClip)
         .Field("BoxBreakClip", &AudioPlayer::BoxBreakClip)
         .Field("EnemyHitClip", &AudioPlayer::EnemyHitClip)
@@ -41,6 +48,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayClick", &AudioPlayer::PlayClick)
         .Method("PlayWin", &AudioPlayer::PlayWin)
         .Method("PlayLose", &AudioPlayer::PlayLose)
+        .Method("PlayEnemyDeath", &AudioPlayer::PlayEnemyDeath)
+        .Method("PlayPlayerHurt", &AudioPlayer::PlayPlayerHurt)
+        .Method("PlayPlayerDeath", &AudioPlayer::PlayPlayerDeath)
+        .Method("PlayEnemyShot", &AudioPlayer::PlayEnemyShot)
         .Method("PlayBoxBreak", &AudioPlayer::PlayBoxBreak)
         .Method("PlayEnemyHit", &AudioPlayer::PlayEnemyHit);
 }
@@ -78,7 +89,8 @@ void AudioPlayer::Awake() {
         return;
     }
     for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
-                                    &ExplosionClip, &BoxBreakClip, &EnemyHitClip}) {
+                                     &EnemyDeathClip, &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip,
+                                     &ExplosionClip, &BoxBreakClip, &EnemyHitClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -155,6 +167,14 @@ void AudioPlayer::PlayClick() { PlayOn(ChannelThree.Get(), ClickClip); }
 void AudioPlayer::PlayWin() { PlayOn(ChannelTwo.Get(), WinClip); }
 
 void AudioPlayer::PlayLose() { PlayOn(ChannelTwo.Get(), LoseClip); }
+
+void AudioPlayer::PlayEnemyDeath() { PlayOn(DeathChannel.Get(), EnemyDeathClip); }
+
+void AudioPlayer::PlayPlayerHurt() { PlayOn(PlayerChannel.Get(), PlayerHurtClip); }
+
+void AudioPlayer::PlayPlayerDeath() { PlayOn(PlayerChannel.Get(), PlayerDeathClip); }
+
+void AudioPlayer::PlayEnemyShot() { PlayOn(EnemyShotChannel.Get(), EnemyShotClip); }
 
 void AudioPlayer::PlayExplosion(bool mini) {
     const float pitch = mini && std::isfinite(MiniBlastPitch) ? std::clamp(MiniBlastPitch, 0.05f, 4.0f) : 1.0f;

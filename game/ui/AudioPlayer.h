@@ -26,8 +26,14 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> ChannelTwo;
     /// Coin pick-ups and button clicks.
     engine::scene::Ref<engine::audio::AudioSource> ChannelThree;
+    /// Enemy deaths.
+    engine::scene::Ref<engine::audio::AudioSource> DeathChannel;
     /// Impacts, taken in turn so that one does not cut the last one off.
     std::vector<engine::scene::Ref<engine::audio::AudioSource>> ImpactChannels;
+    /// The player's hurt and death cries.
+    engine::scene::Ref<engine::audio::AudioSource> PlayerChannel;
+    /// Enemy shots: at most one a frame, so one channel.
+    engine::scene::Ref<engine::audio::AudioSource> EnemyShotChannel;
     /// Bombs going off.
     engine::scene::Ref<engine::audio::AudioSource> BlastChannel;
     /// Boxes breaking.
@@ -42,6 +48,10 @@ public:
     std::string ClickClip = "audio/click.wav";
     std::string WinClip = "audio/win.wav";
     std::string LoseClip = "audio/lose.wav";
+    std::string EnemyDeathClip = "audio/enemy_death.wav";
+    std::string PlayerHurtClip = "audio/player_hurt.wav";
+    std::string PlayerDeathClip = "audio/player_death.wav";
+    std::string EnemyShotClip = "audio/enemy_shot.wav";
     std::string ExplosionClip = "audio/explosion.wav";
     std::string BoxBreakClip = "audio/box_break.wav";
     std::string EnemyHitClip = "audio/enemy_hit.wav";
@@ -72,6 +82,10 @@ public:
     void PlayClick();
     void PlayWin();
     void PlayLose();
+    void PlayEnemyDeath();
+    void PlayPlayerHurt();
+    void PlayPlayerDeath();
+    void PlayEnemyShot();
     /// A bomb's blast; `mini` for a mini bomb's.
     void PlayExplosion(bool mini);
     void PlayBoxBreak();

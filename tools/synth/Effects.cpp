@@ -177,6 +177,28 @@ Signal EnemyHit() {
     return Finish(s, -2.0);
 }
 
+/// A knocked-out groan that sinks and wobbles, then the body hitting the ground and settling.
+Signal EnemyDeath() {
+    engine::Random::Seed(114);
+    const double length = 0.75;
+    Signal s(Rate, length);
+    Saw voice;
+    Svf first;
+    Svf second;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        const double f = Sweep(380.0, 95.0, t, 0.45) * (1.0 + 0.04 * std::sin(TwoPi * 9.0 * t));
+        const double raw = voice.Next(f, Rate);
+        // The vowel closes from "ah" to "oo" as it sinks.
+        const double vowel = first.Band(raw, Sweep(850.0, 380.0, t, 0.45), Rate, 4.0) +
+                             0.5 * second.Band(raw, Sweep(1250.0, 800.0, t, 0.45), Rate, 4.0);
+        s.Samples[i] = Envelope(t, 0.01, 0.22, 0.5, 0.1) * vowel;
+    }
+    s.Add(Thud(140.0, 55.0, 0.08, 0.07, 0.5, 0.3), 0.38, 0.9);
+    s.Add(Thud(120.0, 60.0, 0.05, 0.04, 0.3, 0.15), 0.55, 0.35);
+    return Finish(s, -2.0);
+}
+
 Signal PlayerHurt() {
     engine::Random::Seed(108);
     const double length = 0.5;
@@ -326,6 +348,47 @@ Signal ChestOpen() {
     return Finish(s, -2.0);
 }
 
+Signal EnemyShot() {
+    engine::Random::Seed(114);
+    const double length = 0.3;
+    Signal s(Rate, length);
+    Saw zap;
+    Svf tone;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        // A quick downward zap: plainly a shot, and unlike the gun's airy whoosh.
+        const double f = Sweep(1400.0, 260.0, t, 0.12);
+        s.Samples[i] = Envelope(t, 0.001, 0.07, length, 0.05) * tone.Low(zap.Next(f, Rate), 3.0 * f, Rate, 1.2);
+    }
+    const Signal crack = FilteredNoise(
+        Rate, 0.08, 1.5, [](double) { return 3000.0; }, [](double t) { return Envelope(t, 0.0005, 0.012, 0.08, 0.02); });
+    s.Add(crack, 0.0, 0.6);
+    s.Add(Thud(150.0, 80.0, 0.04, 0.03, 0.0, 0.12), 0.0, 0.4);
+    return Finish(s, -4.0);
+}
+
+Signal PlayerDeath() {
+    engine::Random::Seed(115);
+    const double length = 1.4;
+    Signal s(Rate, length);
+    Saw voice;
+    Svf first;
+    Svf second;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        // A long falling "oh" that sinks and wavers out, over a body falling to the ground.
+        const double f = Sweep(260.0, 95.0, t, 0.9) * (1.0 + 0.02 * std::sin(TwoPi * 5.0 * t) * std::min(1.0, t / 0.5));
+        const double raw = voice.Next(f, Rate);
+        const double vowel = first.Band(raw, Sweep(600.0, 420.0, t, 0.9), Rate, 5.0) +
+                             0.6 * second.Band(raw, Sweep(1000.0, 800.0, t, 0.9), Rate, 5.0);
+        s.Samples[i] = Hold(t, 0.02, 0.7, 0.6) * vowel;
+    }
+    s.Add(Thud(120.0, 50.0, 0.1, 0.12, 0.5, 0.5), 0.55, 0.8);
+    AddReverb(s, 0.4, 0.4, 0.15);
+    s.FadeEdges(0.0005, 0.2);
+    return Finish(s, -2.0);
+}
+
 } // namespace
 
 std::vector<Sound> AllSounds() {
@@ -338,12 +401,15 @@ std::vector<Sound> AllSounds() {
         {"box_break.wav", "box break", BoxBreak},
         {"explosion.wav", "explosion", Explosion},
         {"enemy_hit.wav", "enemy hit", EnemyHit},
+        {"enemy_death.wav", "enemy death", EnemyDeath},
         {"player_hurt.wav", "player hurt", PlayerHurt},
         {"click.wav", "button click", Click},
         {"win.wav", "win jingle", Win},
         {"lose.wav", "lose sting", Lose},
         {"door_open.wav", "door open", DoorOpen},
         {"chest_open.wav", "chest open", ChestOpen},
+        {"enemy_shot.wav", "enemy shot", EnemyShot},
+        {"player_death.wav", "player death", PlayerDeath},
     };
 }
 

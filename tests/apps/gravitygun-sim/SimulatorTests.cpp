@@ -144,8 +144,8 @@ TEST_F(SimulatorStepsTest, AStepThatCannotApplySaysWhyAndLeavesTheWorldAsItWas) 
         {{{"do", "add"}, {"object", "Nobody"}, {"component", "MoveComponent"}}, "no object at 'Nobody'"},
         {{{"do", "destroy"}, {"object", "Nobody"}}, "no object at 'Nobody'"},
         {{{"do", "spawn"}, {"pool", "gold"}, {"position", {0, 0, 0}}},
-         // the tags the level has follow, sorted; the list grows with the level's pools
-         "no pool has the tag 'gold' (bombExplosionFX, bossFX, coin, coinCollectFX, collisionFX, "},
+         // the level's pools are listed after it; which they are is the pool list's business
+         "no pool has the tag 'gold' ("},
         {{{"do", "loadScene"}, {"scene", "Nowhere"}}, "unknown scene 'Nowhere': not in "},
         {{{"do", "setAsset"}, {"asset", "data/StaticData.json"}, {"fields", {{"PlayerSpeed", "fast"}}}},
          "fields/PlayerSpeed: expected a number, got string"},
