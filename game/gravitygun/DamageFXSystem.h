@@ -5,9 +5,12 @@
 #include "game/core/components/BossDamageEvent.h"
 #include "game/core/components/DamageEvent.h"
 
-/// Not built yet: only its filters exist until the enemy work.
-/// Plays the hit effects of damage and of boss hits.
+/// Shows the frame's hits where they landed: the "hitFX" spark for each DamageEvent, then the
+/// "bossFX" burst for each BossDamageEvent, with the hit sound once a frame when there was any.
 class DamageFXSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<DamageEvent>> _damageFilter{this};
     engine::ecs::Filter<engine::ecs::Inc<BossDamageEvent>> _bossDamageFilter{this};

@@ -9,6 +9,7 @@
 #include "game/core/StaticData.h"
 #include "game/gravitygun/GunLayers.h"
 #include "game/gravitygun/GunUpgrades.h"
+#include "game/gravitygun/OnCollision.h"
 
 #include <glm/geometric.hpp>
 
@@ -22,6 +23,9 @@ namespace {
 /// Forward roll given to a thrown body, rad/s: it tumbles in flight and lands on an edge, which
 /// bites into the ground, instead of skating on a flat face.
 constexpr float ThrowTumble = 9.0f;
+
+/// The impact force at which a fired bomb goes off.
+constexpr float FiredBombThreshold = 100.0f;
 
 /// Lets go of a held body where it is: off the gravity point, no drag from now on, on the
 /// released layer, its spring gone. With a velocity it is thrown.
@@ -59,8 +63,12 @@ void ShootSystem::Run() {
                     // Without the gravity point's body there is no axis: let it go without a push.
                     Release(*body, *joint, velocity);
                 }
-                // Not done yet: a fired "Bomb" collider is to get ForceThreshold = 100 on its
-                // object's OnCollision behaviour, which does not exist yet.
+                // A fired bomb goes off on its first hard landing, whatever it was set to lying.
+                if (const engine::physics::Collider* collider = target.Collider.Get(); collider && collider->GetObject().Tag == "Bomb") {
+                    if (auto* onCollision = collider->GetObject().GetComponent<OnCollision>()) {
+                        onCollision->ForceThreshold = FiredBombThreshold;
+                    }
+                }
             }
             World->Del<SelectedTargetComponent>(e);
         }

@@ -19,6 +19,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ImpactChannels", &AudioPlayer::ImpactChannels)
         .Field("PlayerChannel", &AudioPlayer::PlayerChannel)
         .Field("EnemyShotChannel", &AudioPlayer::EnemyShotChannel)
+        .Field("BlastChannel", &AudioPlayer::BlastChannel)
+        .Field("BreakChannel", &AudioPlayer::BreakChannel)
+        .Field("HitChannel", &AudioPlayer::HitChannel)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
         .Field("ImpactClip", &AudioPlayer::ImpactClip)
@@ -30,6 +33,10 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("PlayerHurtClip", &AudioPlayer::PlayerHurtClip)
         .Field("PlayerDeathClip", &AudioPlayer::PlayerDeathClip)
         .Field("EnemyShotClip", &AudioPlayer::EnemyShotClip)
+        .Field("ExplosionClip", &AudioPlayer::ExplosionClip)
+        .Field("BoxBreakClip", &AudioPlayer::BoxBreakClip)
+        .Field("EnemyHitClip", &AudioPlayer::EnemyHitClip)
+        .Field("MiniBlastPitch", &AudioPlayer::MiniBlastPitch)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
         .Field("ImpactSilentForce", &AudioPlayer::ImpactSilentForce)
@@ -44,7 +51,9 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Method("PlayEnemyDeath", &AudioPlayer::PlayEnemyDeath)
         .Method("PlayPlayerHurt", &AudioPlayer::PlayPlayerHurt)
         .Method("PlayPlayerDeath", &AudioPlayer::PlayPlayerDeath)
-        .Method("PlayEnemyShot", &AudioPlayer::PlayEnemyShot);
+        .Method("PlayEnemyShot", &AudioPlayer::PlayEnemyShot)
+        .Method("PlayBoxBreak", &AudioPlayer::PlayBoxBreak)
+        .Method("PlayEnemyHit", &AudioPlayer::PlayEnemyHit);
 }
 
 void AudioPlayer::PlayOn(engine::audio::AudioSource* channel, const std::string& clip, float pitch) {
@@ -80,7 +89,8 @@ void AudioPlayer::Awake() {
         return;
     }
     for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
-                                     &EnemyDeathClip, &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip}) {
+                                     &EnemyDeathClip, &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip,
+                                     &ExplosionClip, &BoxBreakClip, &EnemyHitClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -165,3 +175,12 @@ void AudioPlayer::PlayPlayerHurt() { PlayOn(PlayerChannel.Get(), PlayerHurtClip)
 void AudioPlayer::PlayPlayerDeath() { PlayOn(PlayerChannel.Get(), PlayerDeathClip); }
 
 void AudioPlayer::PlayEnemyShot() { PlayOn(EnemyShotChannel.Get(), EnemyShotClip); }
+
+void AudioPlayer::PlayExplosion(bool mini) {
+    const float pitch = mini && std::isfinite(MiniBlastPitch) ? std::clamp(MiniBlastPitch, 0.05f, 4.0f) : 1.0f;
+    PlayOn(BlastChannel.Get(), ExplosionClip, pitch);
+}
+
+void AudioPlayer::PlayBoxBreak() { PlayOn(BreakChannel.Get(), BoxBreakClip); }
+
+void AudioPlayer::PlayEnemyHit() { PlayOn(HitChannel.Get(), EnemyHitClip); }

@@ -34,6 +34,12 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> PlayerChannel;
     /// Enemy shots: at most one a frame, so one channel.
     engine::scene::Ref<engine::audio::AudioSource> EnemyShotChannel;
+    /// Bombs going off.
+    engine::scene::Ref<engine::audio::AudioSource> BlastChannel;
+    /// Boxes breaking.
+    engine::scene::Ref<engine::audio::AudioSource> BreakChannel;
+    /// Enemies and bosses taking a hit.
+    engine::scene::Ref<engine::audio::AudioSource> HitChannel;
 
     std::string PullClip = "audio/gun_pull.wav";
     std::string ShotClip = "audio/shot.wav";
@@ -46,6 +52,11 @@ public:
     std::string PlayerHurtClip = "audio/player_hurt.wav";
     std::string PlayerDeathClip = "audio/player_death.wav";
     std::string EnemyShotClip = "audio/enemy_shot.wav";
+    std::string ExplosionClip = "audio/explosion.wav";
+    std::string BoxBreakClip = "audio/box_break.wav";
+    std::string EnemyHitClip = "audio/enemy_hit.wav";
+    /// A mini bomb's blast is the bomb's played this much higher, so it sounds smaller. [Limit: 0.05 - 4]
+    float MiniBlastPitch = 1.4f;
 
     /// Impacts sounded in one frame at most; a pile landing at once would otherwise roar.
     /// [Limit: >= 0]
@@ -75,6 +86,10 @@ public:
     void PlayPlayerHurt();
     void PlayPlayerDeath();
     void PlayEnemyShot();
+    /// A bomb's blast; `mini` for a mini bomb's.
+    void PlayExplosion(bool mini);
+    void PlayBoxBreak();
+    void PlayEnemyHit();
 
     bool IsPulling() const;
 

@@ -1,0 +1,3 @@
+#include "game/gravitygun/Box.h"
+
+ENGINE_REFLECT(Box);
