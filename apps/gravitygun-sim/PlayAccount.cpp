@@ -8,10 +8,15 @@
 #include "engine/scene/FieldCodec.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
+#include "game/core/components/DeadFlag.h"
+#include "game/core/components/HealthComponent.h"
 #include "game/core/components/SelectedTargetComponent.h"
+#include "game/enemies/Enemy.h"
+#include "game/player/Health.h"
 #include "game/ui/PrefsKeys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <utility>
@@ -149,6 +154,22 @@ void PlayAccount::Observe(int frame, double seconds, engine::Engine& engine,
     }
     _moneyAfter = engine::prefs::Prefs::GetInt(PrefsKeys::Money, 0);
 
+    _enemies = 0;
+    _enemiesDown = 0;
+    for (const Enemy* enemy : engine.Scenes().FindObjectsOfType<Enemy>(true)) {
+        ++_enemies;
+        _enemiesDown += world && world->IsAlive(enemy->Entity) && world->Has<DeadFlag>(enemy->Entity);
+    }
+    const HealthComponent* health =
+        runtime && world && world->IsAlive(runtime->PlayerEntity) ? world->TryGet<HealthComponent>(runtime->PlayerEntity)
+                                                                  : nullptr;
+    if (health && health->Health.Get()) {
+        _health = health->Health->CurrentHealth;
+        if (_healthStart < 0.0f) {
+            _healthStart = _health;
+        }
+    }
+
     for (const std::string& line : log) {
         ++_logLines;
         const auto seen =
@@ -277,6 +298,17 @@ void PlayAccount::Print(std::ostream& out) const {
     }
     out << ", " << Plural(total.Coins, "coin", "coins") << " collected (money " << _moneyBefore << " -> "
         << _moneyAfter << ")\n";
+    if (_enemies > 0 || _healthStart >= 0.0f) {
+        out << "The fight: ";
+        if (_enemies > 0) {
+            out << _enemiesDown << " of " << Plural(_enemies, "enemy", "enemies") << " down";
+        }
+        if (_healthStart >= 0.0f) {
+            out << (_enemies > 0 ? ", " : "") << "the player's health " << std::lround(_healthStart) << " -> "
+                << std::lround(_health);
+        }
+        out << "\n";
+    }
     out << "Reached: " << (_state.empty() ? "no running level" : "game state " + _state) << " in the scene "
         << (_scene.empty() ? "(none)" : _scene)
         << (_held.empty()

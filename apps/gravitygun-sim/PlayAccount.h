@@ -16,7 +16,7 @@ namespace sim {
 
 /// What a headless run did, told in a few lines at its end: the player's touches and keys and the
 /// script's own steps, each with what came of it (objects the gun grabbed and fired, coins, scene
-/// and game state changes), then the totals, the frames with their time, and a digest of the game's
+/// and game state changes), then the totals and the fight (enemies down, the player's health), the frames with their time, and a digest of the game's
 /// debug log. The simulator feeds it once per frame; only reads, never changes the game.
 class PlayAccount {
 public:
@@ -55,6 +55,11 @@ private:
     int _pendingCoins = 0;
     int _moneyBefore = 0;
     int _moneyAfter = 0;
+    // The fight as the last frame left it: enemies of the level, those dead, the player's health.
+    int _enemies = 0;
+    int _enemiesDown = 0;
+    float _healthStart = -1.0f; // below 0: no player health seen yet
+    float _health = -1.0f;
     std::string _scene;
     std::string _state;
 };

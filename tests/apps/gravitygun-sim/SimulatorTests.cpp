@@ -231,6 +231,24 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
     }
 }
 
+// The account tells the fight: how many of the level's enemies are down, and the player's health
+// from its first frame to the last.
+TEST(SimulatorAccount, TheFightIsToldWithEnemiesDownAndThePlayersHealth) {
+    const std::string scenarios = Source + "/tests/scenarios/";
+    for (const auto& [scenario, line] : std::vector<std::pair<std::string, std::string>>{
+             {"enemy_death_kill.scenario.json", "The fight: 2 of 3 enemies down\n"},
+             {"enemy_attack_melee_death.scenario.json",
+              "The fight: 0 of 3 enemies down, the player's health 3 -> 0\n"}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(sim::RunCommandLine({"--assets", Source + "/assets", "--scenario", scenarios + scenario, "--account"},
+                                      out, err),
+                  0)
+            << out.str() << err.str();
+        EXPECT_NE(out.str().find(line), std::string::npos) << "no line " << line << " in\n" << out.str();
+    }
+}
+
 // The demo that ./run plays without a display ends with its account, not a list of frames.
 TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
     std::ostringstream out;
