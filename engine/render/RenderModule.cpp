@@ -34,6 +34,16 @@ int64_t NowNs() {
         .count();
 }
 
+/// The lines a transform's cache check reads.
+void PrefetchTransform(const scene::Transform* transform) {
+    if (transform) {
+        const auto* bytes = reinterpret_cast<const char*>(transform);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+        __builtin_prefetch(bytes + 127);
+    }
+}
+
 constexpr uint64_t FlagUnlit = 1;
 constexpr uint64_t FlagCastShadows = 2;
 constexpr uint64_t FlagTransparent = 4;
@@ -228,18 +238,27 @@ void RenderModule::BuildMeshes() {
     _frame.Batches.resize(_opaqueBatches);
     _frame.Instances.resize(_opaqueInstances);
     bool relayout = _renderersChanged;
+    if (_renderersChanged || scene::Transform::HierarchyVersion() != _linksHierarchy) {
+        FlattenHierarchy();
+    }
     _renderersChanged = false;
+    // Every transform above a renderer, each checked once, parents first; the list is known in
+    // advance, so the lines each check reads are asked for well ahead.
+    const size_t links = _links.size();
+    for (size_t i = 0; i < links; ++i) {
+        if (i + 8 < links) {
+            PrefetchTransform(_links[i + 8]);
+        }
+        _linkVersions[i] = _links[i]->WorldVersionBelowFreshParent();
+    }
     _scratchTransparent.clear();
     size_t entry = 0;
     const size_t count = _renderers.size();
     for (size_t i = 0; i < count; ++i) {
         // The renderers, their objects and transforms are spread over the heap: ask for those a
         // little ahead while this one is checked.
-        if (i + 6 < count) {
-            __builtin_prefetch(_renderers[i + 6]);
-            const auto* ahead = reinterpret_cast<const char*>(_rendererTransforms[i + 6]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
+        if (i + 8 < count) {
+            __builtin_prefetch(_renderers[i + 8]);
         }
         MeshRenderer* renderer = _renderers[i];
         const Mesh* mesh = renderer->GetMesh().get();
@@ -247,7 +266,7 @@ void RenderModule::BuildMeshes() {
             continue;
         }
         const scene::Transform& transform = *_rendererTransforms[i];
-        const uint64_t version = transform.WorldVersion();
+        const uint64_t version = _linkVersions[_rendererLinks[i]];
         const size_t slots = renderer->MaterialSlots();
         for (size_t slot = 0; slot < slots; ++slot) {
             const Material* material = renderer->MaterialAt(slot);
@@ -308,6 +327,54 @@ void RenderModule::BuildMeshes() {
         ++_stats.DepthSorts;
     }
     AppendBatches(_scratchTransparent);
+}
+
+void RenderModule::FlattenHierarchy() {
+    _links.clear();
+    _rendererLinks.clear();
+    // Room for twice the renderers there are, so that renderers coming and going (coins out of a
+    // pool) allocate nothing in the frames that follow.
+    const size_t renderers = _rendererTransforms.size();
+    if (_rendererLinks.capacity() < renderers) {
+        _rendererLinks.reserve(2 * renderers);
+        _links.reserve(6 * renderers);
+        _linkVersions.reserve(6 * renderers);
+    }
+    // An open-addressed table of the transforms listed so far, kept between rebuilds.
+    size_t capacity = 64;
+    while (capacity < 8 * renderers) {
+        capacity *= 2;
+    }
+    _linkTable.assign(std::max(capacity, _linkTable.size()), LinkSlot{});
+    const size_t mask = _linkTable.size() - 1;
+    const auto slotOf = [&](const scene::Transform* t) -> LinkSlot& {
+        size_t i = (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (_linkTable[i].Transform && _linkTable[i].Transform != t) {
+            i = (i + 1) & mask;
+        }
+        return _linkTable[i];
+    };
+    for (const scene::Transform* transform : _rendererTransforms) {
+        // Ancestors first: walk up to the first one already listed (or the root), then list
+        // the walk in reverse.
+        _scratchChain.clear();
+        for (const scene::Transform* t = transform; t && !slotOf(t).Transform; t = t->GetParent()) {
+            _scratchChain.push_back(t);
+        }
+        for (auto it = _scratchChain.rbegin(); it != _scratchChain.rend(); ++it) {
+            slotOf(*it) = {*it, static_cast<uint32_t>(_links.size())};
+            _links.push_back(*it);
+        }
+        _rendererLinks.push_back(slotOf(transform).Link);
+        if (_links.size() * 2 > _linkTable.size()) {
+            // Deep hierarchies over few renderers: grow and start again.
+            _linkTable.assign(_linkTable.size() * 2, LinkSlot{});
+            FlattenHierarchy();
+            return;
+        }
+    }
+    _linkVersions.resize(_links.size());
+    _linksHierarchy = scene::Transform::HierarchyVersion();
 }
 
 void RenderModule::LayOutOpaque() {

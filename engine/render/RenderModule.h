@@ -93,6 +93,7 @@ private:
     void BuildMeshes();
     void BuildParticles();
     struct Keyed;
+    void FlattenHierarchy();
     void LayOutOpaque();
     void AppendBatches(const std::vector<Keyed>& keys);
 
@@ -125,6 +126,19 @@ private:
         MeshInstance Instance;
     };
     std::vector<Draw> _draws;
+    // Every transform above a renderer (its own included) once, parents before children, kept
+    // until a renderer comes or goes or the hierarchy changes; each frame's versions as _links.
+    std::vector<const scene::Transform*> _links;
+    std::vector<uint64_t> _linkVersions;
+    std::vector<uint32_t> _rendererLinks; // as _renderers: the place of each one's transform
+    struct LinkSlot {
+        const scene::Transform* Transform = nullptr;
+        uint32_t Link = 0;
+    };
+    std::vector<LinkSlot> _linkTable; // a power of two long
+
+    std::vector<const scene::Transform*> _scratchChain;
+    uint64_t _linksHierarchy = 0;
     bool _renderersChanged = true;
     size_t _opaqueBatches = 0;   // the frame's opaque part: batches and instances kept between builds
     size_t _opaqueInstances = 0;

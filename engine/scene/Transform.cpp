@@ -36,6 +36,7 @@ glm::vec3 QuatToEulerDegrees(const glm::quat& rotation) {
 
 namespace {
 uint64_t g_lastStamp = 0;
+uint64_t g_hierarchyVersion = 1;
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -63,6 +64,21 @@ uint64_t Transform::Refresh() const {
     Recompute(parentStamp);
     return _stamp;
 }
+
+uint64_t Transform::WorldVersionBelowFreshParent() const {
+    const uint64_t parentStamp = _parent ? _parent->_stamp : 0;
+    if (_stamp != 0 && parentStamp == _parentStamp && SameBits(LocalPosition, _cachedPosition) &&
+        SameBits(LocalRotation, _cachedRotation) && SameBits(LocalScale, _cachedScale)) {
+        return _stamp;
+    }
+    Recompute(parentStamp);
+    return _stamp;
+}
+
+uint64_t Transform::HierarchyVersion() { return g_hierarchyVersion; }
+
+// A reader's flattened hierarchy may hold this one.
+Transform::~Transform() { ++g_hierarchyVersion; }
 
 void Transform::Recompute(uint64_t parentStamp) const {
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
@@ -147,6 +163,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
         std::erase(_parent->_children, this);
     }
     _parent = parent;
+    ++g_hierarchyVersion;
     if (_parent) {
         _parent->_children.push_back(this);
     }

@@ -22,6 +22,7 @@ class Object;
 class Transform : public Handled {
 public:
     explicit Transform(Object& owner) : _owner(owner) {}
+    ~Transform() override;
 
     Object& GetObject() const { return _owner; }
 
@@ -45,6 +46,12 @@ public:
     /// A number that changes whenever the world matrix does (seen by the first read after a
     /// write), so a reader can keep what it made from the matrix until it changes.
     uint64_t WorldVersion() const { return Refresh(); }
+    /// WorldVersion for a reader that walks many transforms parents first: checks this link only,
+    /// taking the parent's cache as current (the caller brought it up to date just before).
+    uint64_t WorldVersionBelowFreshParent() const;
+    /// Changes whenever any transform gets a new parent, so a reader can keep a flattened
+    /// hierarchy until it does.
+    static uint64_t HierarchyVersion();
     glm::vec3 TransformPoint(const glm::vec3& local) const;
 
     Transform* GetParent() const { return _parent; }
