@@ -3,23 +3,27 @@
 //
 //   build/release/bench_sim --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   taskset -c 8 build/release/bench_sim --assets=assets --scenarios=bench/sim
-//   build/release/bench_sim --sites    (where the frames of each scenario allocate, with call stacks)
+//   build/release/bench_sim --sites    (where the frames of each scenario allocate, with call stacks,
+//                                       and how many rigidbodies stay awake)
 //
 // Cases, each a scenario file of bench/sim (they run under CTest as well, so they keep doing what
 // they say): a minute of sandbox play with the gun pulling and firing every 2 s, and a minute of the
 // sandbox in play with nobody touching the screen. Counters: us_per_frame (after load), x_realtime
-// (game seconds per wall second), load_ms, allocs_per_frame.
+// (game seconds per wall second), cpu_us_per_frame (the thread's processor time: steadier on a
+// busy machine), load_ms, allocs_per_frame.
 
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
 #include "bench/common/AllocationHook.h"
 #include "bench/common/ConsoleReport.h"
 #include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Prefs.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,17 +38,27 @@ std::filesystem::path g_scenarios = "bench/sim";
 
 using Clock = std::chrono::steady_clock;
 
+/// Processor time of this thread: on a shared machine it leaves out the time other programs
+/// held the core, which the wall clock counts.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Timed {
     double LoadSeconds = 0.0;
     double FrameSeconds = 0.0;
+    double FrameCpuSeconds = 0.0; // this thread's processor time over the frames
     size_t Allocations = 0;
     int Frames = 0;
+    int64_t AwakeBodyFrames = 0; // awake rigidbodies summed over the frames
 };
 
 /// One run of a scenario as Simulator::Run plays it (seed, first scene, each step before its frame,
 /// then the frame), with the frames timed apart from the load. Expectations are the test's part.
 /// With recordSites, the frames' allocations (not the load's) keep their call stacks.
-Timed Play(const sim::Scenario& scenario, bool recordSites = false) {
+Timed Play(const sim::Scenario& scenario, bool recordSites = false, bool countAwake = false) {
     // Each run starts from a fresh install, as the command line does: money from the last run
     // would change what the level loads.
     engine::prefs::Prefs::Close();
@@ -57,6 +71,9 @@ Timed Play(const sim::Scenario& scenario, bool recordSites = false) {
         throw std::runtime_error(scenario.File + ": the scene did not load");
     }
     const Clock::time_point loaded = Clock::now();
+    const double cpuLoaded = ThreadCpuSeconds();
+    const engine::physics::PhysicsWorld* physics =
+        countAwake ? simulator.GetEngine().GetModule<engine::physics::PhysicsWorld>() : nullptr;
     const size_t allocationsBefore = bench::AllocationCount();
     if (recordSites) {
         bench::StartRecordingSites();
@@ -69,8 +86,12 @@ Timed Play(const sim::Scenario& scenario, bool recordSites = false) {
             }
         }
         simulator.Tick(scenario.FrameTime);
+        if (physics) {
+            timed.AwakeBodyFrames += physics->AwakeBodyCount();
+        }
     }
     const Clock::time_point end = Clock::now();
+    timed.FrameCpuSeconds = ThreadCpuSeconds() - cpuLoaded;
     if (recordSites) {
         bench::StopRecordingSites();
     }
@@ -91,6 +112,7 @@ void BM_Scenario(benchmark::State& state, const char* file) {
     }
     double load = 0.0;
     double frames = 0.0;
+    double cpuFrames = 0.0;
     size_t allocations = 0;
     int64_t frameCount = 0;
     for (auto _ : state) {
@@ -104,6 +126,7 @@ void BM_Scenario(benchmark::State& state, const char* file) {
         state.SetIterationTime(timed.FrameSeconds);
         load += timed.LoadSeconds;
         frames += timed.FrameSeconds;
+        cpuFrames += timed.FrameCpuSeconds;
         allocations += timed.Allocations;
         frameCount += timed.Frames;
     }
@@ -111,6 +134,7 @@ void BM_Scenario(benchmark::State& state, const char* file) {
     const double gameSeconds = static_cast<double>(frameCount) * scenario.FrameTime;
     state.counters["us_per_frame"] = frames * 1e6 / static_cast<double>(frameCount);
     state.counters["x_realtime"] = gameSeconds / frames;
+    state.counters["cpu_us_per_frame"] = cpuFrames * 1e6 / static_cast<double>(frameCount);
     state.counters["load_ms"] = load * 1e3 / runs;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frameCount);
 }
@@ -129,8 +153,10 @@ int PrintSites() {
     for (const char* file : {"sandbox_pull_fire.scenario.json", "sandbox_idle.scenario.json"}) {
         const sim::Scenario scenario = sim::Scenario::Load((g_scenarios / file).string());
         const Timed timed = Play(scenario, true);
-        std::printf("\n%s: %.2f allocations per frame over %d frames\n", file,
-                    static_cast<double>(timed.Allocations) / timed.Frames, timed.Frames);
+        const Timed awake = Play(scenario, false, true);
+        std::printf("\n%s: %.2f allocations per frame over %d frames; %.1f rigidbodies awake per frame\n", file,
+                    static_cast<double>(timed.Allocations) / timed.Frames, timed.Frames,
+                    static_cast<double>(awake.AwakeBodyFrames) / awake.Frames);
         for (const bench::AllocationSite& site : bench::RecordedSites(12)) {
             std::printf("  %.2f per frame:\n", static_cast<double>(site.Count) / timed.Frames);
             for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/physics/ProxyPairCache.h"
+#include "engine/physics/SleepingAwareWorld.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/platform/Engine.h"
 
@@ -101,8 +102,8 @@ void PhysicsWorld::MakeBulletWorld() {
     _pairs = std::make_unique<ProxyPairCache>();
     _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get());
+    _world = std::make_unique<SleepingAwareWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                  _configuration.get());
     _world->setGravity(ToBullet(_gravity));
     // Bullet refreshes the box of every object each step by default; only awake ones move, and
     // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.

@@ -34,6 +34,16 @@ int64_t NowNs() {
         .count();
 }
 
+/// The lines a transform's cache check reads.
+void PrefetchTransform(const scene::Transform* transform) {
+    if (transform) {
+        const auto* bytes = reinterpret_cast<const char*>(transform);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+        __builtin_prefetch(bytes + 127);
+    }
+}
+
 constexpr uint64_t FlagUnlit = 1;
 constexpr uint64_t FlagCastShadows = 2;
 constexpr uint64_t FlagTransparent = 4;
@@ -60,10 +70,19 @@ void RenderModule::DetachDrawList(const DrawList2D& list) {
 }
 
 void RenderModule::Register(MeshRenderer& renderer) {
-    AddOnce(_renderers, renderer);
+    if (std::find(_renderers.begin(), _renderers.end(), &renderer) == _renderers.end()) {
+        _renderers.push_back(&renderer);
+        _rendererTransforms.push_back(&renderer.GetTransform());
+        _renderersChanged = true;
+    }
 }
 void RenderModule::Unregister(MeshRenderer& renderer) {
-    std::erase(_renderers, &renderer);
+    const auto it = std::find(_renderers.begin(), _renderers.end(), &renderer);
+    if (it != _renderers.end()) {
+        _rendererTransforms.erase(_rendererTransforms.begin() + (it - _renderers.begin()));
+        _renderers.erase(it);
+        _renderersChanged = true;
+    }
 }
 void RenderModule::Register(Camera& camera) {
     AddOnce(_cameras, camera);
@@ -212,49 +231,93 @@ void RenderModule::BuildLight() {
 }
 
 void RenderModule::BuildMeshes() {
-    _scratchInstances.clear();
-    _scratchMeshes.clear();
-    _scratchKeys.clear();
-    const glm::vec3 eye = _frame.CameraPosition;
-    for (MeshRenderer* renderer : _renderers) {
-        const std::shared_ptr<const Mesh>& mesh = renderer->GetMesh();
+    // The opaque batches and instances stay in the frame from one build to the next: a steady
+    // frame only writes the instances whose world matrix or material colours changed. The list
+    // of draws (renderer, slot, key) is checked in build order; when it differs the opaque part is
+    // sorted and laid out again.
+    _frame.Batches.resize(_opaqueBatches);
+    _frame.Instances.resize(_opaqueInstances);
+    bool relayout = _renderersChanged;
+    if (_renderersChanged || scene::Transform::HierarchyVersion() != _linksHierarchy) {
+        FlattenHierarchy();
+    }
+    _renderersChanged = false;
+    // Every transform above a renderer, each checked once, parents first; the list is known in
+    // advance, so the lines each check reads are asked for well ahead.
+    const size_t links = _links.size();
+    for (size_t i = 0; i < links; ++i) {
+        if (i + 8 < links) {
+            PrefetchTransform(_links[i + 8]);
+        }
+        _linkVersions[i] = _links[i]->WorldVersionBelowFreshParent();
+    }
+    _scratchTransparent.clear();
+    size_t entry = 0;
+    const size_t count = _renderers.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The renderers, their objects and transforms are spread over the heap: ask for those a
+        // little ahead while this one is checked.
+        if (i + 8 < count) {
+            __builtin_prefetch(_renderers[i + 8]);
+        }
+        MeshRenderer* renderer = _renderers[i];
+        const Mesh* mesh = renderer->GetMesh().get();
         if (!mesh || mesh->TriangleCount() == 0) {
             continue;
         }
-        const glm::mat4 model = renderer->GetTransform().LocalToWorld();
-        const float depth = glm::length(glm::vec3(model[3]) - eye);
-        for (size_t slot = 0; slot < renderer->MaterialSlots(); ++slot) {
+        const scene::Transform& transform = *_rendererTransforms[i];
+        const uint64_t version = _linkVersions[_rendererLinks[i]];
+        const size_t slots = renderer->MaterialSlots();
+        for (size_t slot = 0; slot < slots; ++slot) {
             const Material* material = renderer->MaterialAt(slot);
             if (!material) {
                 continue;
             }
+            const bool transparent = material->IsTransparent();
             uint64_t flags = 0;
             flags |= material->Unlit ? FlagUnlit : 0;
-            flags |= renderer->CastShadows && !material->IsTransparent() ? FlagCastShadows : 0;
-            flags |= material->IsTransparent() ? FlagTransparent : 0;
-            const uint32_t index = static_cast<uint32_t>(_scratchInstances.size());
-            _scratchInstances.push_back({model, material->Color, glm::vec4(material->Emission, 0.0f)});
-            _scratchMeshes.push_back(&mesh);
-            _scratchKeys.push_back({(mesh->Id() << 3) | flags, depth, index});
+            flags |= renderer->CastShadows && !transparent ? FlagCastShadows : 0;
+            flags |= transparent ? FlagTransparent : 0;
+            const uint64_t key = (mesh->Id() << 3) | flags;
+            if (entry == _draws.size()) {
+                _draws.emplace_back();
+                relayout = true;
+            }
+            Draw& draw = _draws[entry++];
+            if (draw.Renderer != renderer || draw.Slot != slot || draw.Key != key) {
+                draw.Renderer = renderer;
+                draw.Slot = static_cast<uint32_t>(slot);
+                draw.Key = key;
+                draw.Version = 0;
+                relayout = true;
+            }
+            const glm::vec4 emission(material->Emission, 0.0f);
+            if (transparent) {
+                draw.Instance = {transform.LocalToWorld(), material->Color, emission};
+                draw.Version = version;
+                const float depth = glm::length(glm::vec3(draw.Instance.Model[3]) - _frame.CameraPosition);
+                _scratchTransparent.push_back({key, depth, static_cast<uint32_t>(entry - 1)});
+                continue;
+            }
+            if (relayout) {
+                draw.Instance = {transform.LocalToWorld(), material->Color, emission};
+                draw.Version = version;
+                continue;
+            }
+            if (draw.Version != version || draw.Instance.Color != material->Color ||
+                draw.Instance.Emission != emission) {
+                draw.Instance = {transform.LocalToWorld(), material->Color, emission};
+                draw.Version = version;
+                _frame.Instances[draw.Placed] = draw.Instance;
+            }
         }
     }
-    // Opaque by mesh and state (one batch each), then transparent from far to near, merging
-    // neighbours that share mesh and state. The opaque order depends only on the keys in build
-    // order, so it is kept and sorted again only when a renderer came or went or a key changed.
-    _scratchOpaque.clear();
-    _scratchTransparent.clear();
-    for (const Keyed& keyed : _scratchKeys) {
-        ((keyed.Key & FlagTransparent) ? _scratchTransparent : _scratchOpaque).push_back(keyed);
+    if (entry != _draws.size()) {
+        _draws.resize(entry);
+        relayout = true;
     }
-    const auto sameSlot = [](const Keyed& a, const Keyed& b) { return a.Key == b.Key && a.Index == b.Index; };
-    if (!std::equal(_scratchOpaque.begin(), _scratchOpaque.end(), _opaqueBuilt.begin(), _opaqueBuilt.end(),
-                    sameSlot)) {
-        _opaqueBuilt.assign(_scratchOpaque.begin(), _scratchOpaque.end());
-        _opaqueSorted.assign(_scratchOpaque.begin(), _scratchOpaque.end());
-        std::sort(_opaqueSorted.begin(), _opaqueSorted.end(), [](const Keyed& a, const Keyed& b) {
-            return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
-        });
-        ++_stats.KeySorts;
+    if (relayout) {
+        LayOutOpaque();
     }
     // Depths move with the camera and the bodies; only a frame with transparent meshes sorts them.
     if (_scratchTransparent.size() > 1) {
@@ -263,10 +326,80 @@ void RenderModule::BuildMeshes() {
         });
         ++_stats.DepthSorts;
     }
-    _scratchKeys.assign(_opaqueSorted.begin(), _opaqueSorted.end());
-    _scratchKeys.insert(_scratchKeys.end(), _scratchTransparent.begin(), _scratchTransparent.end());
-    _frame.Instances.reserve(_scratchKeys.size());
-    for (const Keyed& keyed : _scratchKeys) {
+    AppendBatches(_scratchTransparent);
+}
+
+void RenderModule::FlattenHierarchy() {
+    _links.clear();
+    _rendererLinks.clear();
+    // Room for twice the renderers there are, so that renderers coming and going (coins out of a
+    // pool) allocate nothing in the frames that follow.
+    const size_t renderers = _rendererTransforms.size();
+    if (_rendererLinks.capacity() < renderers) {
+        _rendererLinks.reserve(2 * renderers);
+        _links.reserve(6 * renderers);
+        _linkVersions.reserve(6 * renderers);
+    }
+    // An open-addressed table of the transforms listed so far, kept between rebuilds.
+    size_t capacity = 64;
+    while (capacity < 8 * renderers) {
+        capacity *= 2;
+    }
+    _linkTable.assign(std::max(capacity, _linkTable.size()), LinkSlot{});
+    const size_t mask = _linkTable.size() - 1;
+    const auto slotOf = [&](const scene::Transform* t) -> LinkSlot& {
+        size_t i = (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+        while (_linkTable[i].Transform && _linkTable[i].Transform != t) {
+            i = (i + 1) & mask;
+        }
+        return _linkTable[i];
+    };
+    for (const scene::Transform* transform : _rendererTransforms) {
+        // Ancestors first: walk up to the first one already listed (or the root), then list
+        // the walk in reverse.
+        _scratchChain.clear();
+        for (const scene::Transform* t = transform; t && !slotOf(t).Transform; t = t->GetParent()) {
+            _scratchChain.push_back(t);
+        }
+        for (auto it = _scratchChain.rbegin(); it != _scratchChain.rend(); ++it) {
+            slotOf(*it) = {*it, static_cast<uint32_t>(_links.size())};
+            _links.push_back(*it);
+        }
+        _rendererLinks.push_back(slotOf(transform).Link);
+        if (_links.size() * 2 > _linkTable.size()) {
+            // Deep hierarchies over few renderers: grow and start again.
+            _linkTable.assign(_linkTable.size() * 2, LinkSlot{});
+            FlattenHierarchy();
+            return;
+        }
+    }
+    _linkVersions.resize(_links.size());
+    _linksHierarchy = scene::Transform::HierarchyVersion();
+}
+
+void RenderModule::LayOutOpaque() {
+    // Opaque by mesh and state (one batch each), neighbours sharing mesh and state merged.
+    _scratchKeys.clear();
+    for (uint32_t i = 0; i < _draws.size(); ++i) {
+        if (!(_draws[i].Key & FlagTransparent)) {
+            _scratchKeys.push_back({_draws[i].Key, 0.0f, i});
+        }
+    }
+    std::sort(_scratchKeys.begin(), _scratchKeys.end(), [](const Keyed& a, const Keyed& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Index < b.Index;
+    });
+    ++_stats.KeySorts;
+    _frame.Batches.clear();
+    _frame.Instances.clear();
+    AppendBatches(_scratchKeys);
+    _opaqueBatches = _frame.Batches.size();
+    _opaqueInstances = _frame.Instances.size();
+}
+
+void RenderModule::AppendBatches(const std::vector<Keyed>& keys) {
+    _frame.Instances.reserve(_frame.Instances.size() + keys.size());
+    for (const Keyed& keyed : keys) {
+        Draw& draw = _draws[keyed.Index];
         const bool sameAsLast =
             !_frame.Batches.empty() && _frame.Batches.back().Source->Id() == (keyed.Key >> 3) &&
             ((_frame.Batches.back().Unlit ? FlagUnlit : 0) |
@@ -274,14 +407,15 @@ void RenderModule::BuildMeshes() {
              (_frame.Batches.back().Transparent ? FlagTransparent : 0)) == (keyed.Key & 7);
         if (!sameAsLast) {
             MeshBatch batch;
-            batch.Source = *_scratchMeshes[keyed.Index];
+            batch.Source = draw.Renderer->GetMesh();
             batch.Unlit = (keyed.Key & FlagUnlit) != 0;
             batch.CastShadows = (keyed.Key & FlagCastShadows) != 0;
             batch.Transparent = (keyed.Key & FlagTransparent) != 0;
             batch.FirstInstance = static_cast<uint32_t>(_frame.Instances.size());
             _frame.Batches.push_back(std::move(batch));
         }
-        _frame.Instances.push_back(_scratchInstances[keyed.Index]);
+        draw.Placed = static_cast<uint32_t>(_frame.Instances.size());
+        _frame.Instances.push_back(draw.Instance);
         ++_frame.Batches.back().InstanceCount;
     }
 }
@@ -361,8 +495,6 @@ int RenderFrame::PlannedDrawCalls() const {
 
 void RenderFrame::Clear() {
     const int width = Width, height = Height;
-    Instances.clear();
-    Batches.clear();
     AlphaParticles.clear();
     AdditiveParticles.clear();
     std::vector<MeshInstance> instances = std::move(Instances);

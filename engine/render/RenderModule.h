@@ -12,6 +12,10 @@ namespace engine {
 class Engine;
 }
 
+namespace engine::scene {
+class Transform;
+}
+
 namespace engine::render {
 
 class Camera;
@@ -88,8 +92,13 @@ private:
     void BuildLight();
     void BuildMeshes();
     void BuildParticles();
+    struct Keyed;
+    void FlattenHierarchy();
+    void LayOutOpaque();
+    void AppendBatches(const std::vector<Keyed>& keys);
 
     std::vector<MeshRenderer*> _renderers;
+    std::vector<const scene::Transform*> _rendererTransforms; // as _renderers: each one's transform
     std::vector<Camera*> _cameras;
     std::vector<Light*> _lights;
     std::vector<VirtualCamera*> _virtualCameras;
@@ -107,14 +116,34 @@ private:
         float Depth;
         uint32_t Index;
     };
-    std::vector<MeshInstance> _scratchInstances;
-    std::vector<const std::shared_ptr<const Mesh>*> _scratchMeshes; // owned by the renderers
-    std::vector<uint8_t> _scratchFlags;
+    /// One material slot of one renderer, in build order, as last drawn.
+    struct Draw {
+        MeshRenderer* Renderer = nullptr;
+        uint32_t Slot = 0;
+        uint32_t Placed = 0; // its instance's place in the frame (opaque draws)
+        uint64_t Key = 0;
+        uint64_t Version = 0; // the transform's world version the instance was made from
+        MeshInstance Instance;
+    };
+    std::vector<Draw> _draws;
+    // Every transform above a renderer (its own included) once, parents before children, kept
+    // until a renderer comes or goes or the hierarchy changes; each frame's versions as _links.
+    std::vector<const scene::Transform*> _links;
+    std::vector<uint64_t> _linkVersions;
+    std::vector<uint32_t> _rendererLinks; // as _renderers: the place of each one's transform
+    struct LinkSlot {
+        const scene::Transform* Transform = nullptr;
+        uint32_t Link = 0;
+    };
+    std::vector<LinkSlot> _linkTable; // a power of two long
+
+    std::vector<const scene::Transform*> _scratchChain;
+    uint64_t _linksHierarchy = 0;
+    bool _renderersChanged = true;
+    size_t _opaqueBatches = 0;   // the frame's opaque part: batches and instances kept between builds
+    size_t _opaqueInstances = 0;
     std::vector<Keyed> _scratchKeys;
-    std::vector<Keyed> _scratchOpaque;
     std::vector<Keyed> _scratchTransparent;
-    std::vector<Keyed> _opaqueBuilt;  // last frame's opaque keys in build order
-    std::vector<Keyed> _opaqueSorted; // the same in draw order
     std::vector<ParticleSystem*> _scratchSystems;
     std::vector<float> _scratchDepths;
     std::vector<uint32_t> _scratchOrder;

@@ -36,10 +36,21 @@ glm::vec3 QuatToEulerDegrees(const glm::quat& rotation) {
 
 namespace {
 uint64_t g_lastStamp = 0;
+uint64_t g_hierarchyVersion = 1;
 
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    // Word by word, without a branch or a call: this runs for every cached read.
+    static_assert(sizeof(T) % 4 == 0);
+    uint32_t x[sizeof(T) / 4];
+    uint32_t y[sizeof(T) / 4];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    uint32_t diff = 0;
+    for (size_t i = 0; i < sizeof(T) / 4; ++i) {
+        diff |= x[i] ^ y[i];
+    }
+    return diff == 0;
 }
 } // namespace
 
@@ -50,6 +61,26 @@ uint64_t Transform::Refresh() const {
         SameBits(LocalRotation, _cachedRotation) && SameBits(LocalScale, _cachedScale)) {
         return _stamp;
     }
+    Recompute(parentStamp);
+    return _stamp;
+}
+
+uint64_t Transform::WorldVersionBelowFreshParent() const {
+    const uint64_t parentStamp = _parent ? _parent->_stamp : 0;
+    if (_stamp != 0 && parentStamp == _parentStamp && SameBits(LocalPosition, _cachedPosition) &&
+        SameBits(LocalRotation, _cachedRotation) && SameBits(LocalScale, _cachedScale)) {
+        return _stamp;
+    }
+    Recompute(parentStamp);
+    return _stamp;
+}
+
+uint64_t Transform::HierarchyVersion() { return g_hierarchyVersion; }
+
+// A reader's flattened hierarchy may hold this one.
+Transform::~Transform() { ++g_hierarchyVersion; }
+
+void Transform::Recompute(uint64_t parentStamp) const {
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), LocalPosition) * glm::mat4_cast(LocalRotation) *
                             glm::scale(glm::mat4(1.0f), LocalScale);
     if (_parent) {
@@ -66,7 +97,6 @@ uint64_t Transform::Refresh() const {
     _cachedScale = LocalScale;
     _parentStamp = parentStamp;
     _stamp = ++g_lastStamp;
-    return _stamp;
 }
 
 glm::mat4 Transform::LocalToWorld() const {
@@ -133,6 +163,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorld) {
         std::erase(_parent->_children, this);
     }
     _parent = parent;
+    ++g_hierarchyVersion;
     if (_parent) {
         _parent->_children.push_back(this);
     }

@@ -22,6 +22,7 @@ class Object;
 class Transform : public Handled {
 public:
     explicit Transform(Object& owner) : _owner(owner) {}
+    ~Transform() override;
 
     Object& GetObject() const { return _owner; }
 
@@ -42,6 +43,15 @@ public:
     glm::vec3 Up() const { return GetRotation() * glm::vec3(0, 1, 0); }
 
     glm::mat4 LocalToWorld() const;
+    /// A number that changes whenever the world matrix does (seen by the first read after a
+    /// write), so a reader can keep what it made from the matrix until it changes.
+    uint64_t WorldVersion() const { return Refresh(); }
+    /// WorldVersion for a reader that walks many transforms parents first: checks this link only,
+    /// taking the parent's cache as current (the caller brought it up to date just before).
+    uint64_t WorldVersionBelowFreshParent() const;
+    /// Changes whenever any transform gets a new parent, so a reader can keep a flattened
+    /// hierarchy until it does.
+    static uint64_t HierarchyVersion();
     glm::vec3 TransformPoint(const glm::vec3& local) const;
 
     Transform* GetParent() const { return _parent; }
@@ -57,6 +67,8 @@ public:
 private:
     /// Brings the cached world values up to date; returns this transform's stamp.
     uint64_t Refresh() const;
+    /// The slow part of Refresh, kept out of line so that the check stays small.
+    [[gnu::noinline]] void Recompute(uint64_t parentStamp) const;
 
     Object& _owner;
     Transform* _parent = nullptr;

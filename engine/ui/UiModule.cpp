@@ -109,8 +109,11 @@ void UiModule::Unregister(Canvas& canvas) {
 UiElementKind UiModule::KindOf(const scene::Component& component) {
     const scene::TypeInfo* type = component.GetTypeInfo();
     if (type) {
-        if (const auto it = _kinds.find(type); it != _kinds.end()) {
-            return it->second;
+        // A canvas holds a handful of component types: a short scan beats hashing.
+        for (const auto& [known, kind] : _kinds) {
+            if (known == type) {
+                return kind;
+            }
         }
     }
     // One reflection entry is one C++ type, so its first component decides for all of them.
@@ -123,7 +126,7 @@ UiElementKind UiModule::KindOf(const scene::Component& component) {
                                : dynamic_cast<const Graphic*>(c)     ? UiElementKind::Graphic
                                                                      : UiElementKind::Other;
     if (type) {
-        _kinds.emplace(type, kind);
+        _kinds.emplace_back(type, kind);
     }
     return kind;
 }
@@ -349,7 +352,11 @@ bool UiModule::IsPointerOverUi() const {
 }
 
 void UiModule::OnInput() {
-    Layout();
+    // Routing raycasts only when a press begins or ends; the layout OnRender made last frame
+    // stands for the frames between (a drag goes to what took the press).
+    if (input::Input::GetPointerDown() || (_press && !input::Input::GetPointer())) {
+        Layout();
+    }
     RoutePointer();
 }
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,8 +33,8 @@ class Graphic;
 /// The UI of one engine: lays out every active canvas, routes the pointer to UI elements, and
 /// builds the 2D draw list the renderer draws after the scene.
 ///
-/// Each frame, in OnInput (after the input module), it lays the canvases out and routes the
-/// primary pointer from engine::input::Input (which stays untouched for game code): pointer-down
+/// Each frame, in OnInput (after the input module), it routes the primary pointer (laying the
+/// canvases out first when a press begins or ends) from engine::input::Input (which stays untouched for game code): pointer-down
 /// goes to the topmost raycast target under the pointer (see the I...Handler interfaces), drag
 /// every later frame while held, pointer-up to the element that took the down, click when the
 /// pointer is released over that same element. Elements inside a CanvasGroup that is not
@@ -135,7 +135,7 @@ private:
     std::vector<DrawnGraphic> _nextGraphics;
     bool _drawListStale = true;                // the layout changed: every graphic is drawn again
     std::vector<render::DrawList2D> _segments; // each graphic's own triangles, as _graphics
-    std::unordered_map<const scene::TypeInfo*, UiElementKind> _kinds;
+    std::vector<std::pair<const scene::TypeInfo*, UiElementKind>> _kinds;
     UiStats _stats;
     std::optional<Press> _press;
     bool _reportedAtlasFull = false;

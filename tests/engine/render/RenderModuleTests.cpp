@@ -3,6 +3,7 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <tuple>
 #include <vector>
@@ -311,5 +312,75 @@ TEST_F(RenderModuleTest, RenderersUnderASharedParentFollowEveryWriteInTheNextFra
         for (size_t i = 0; i < positions.size(); ++i) {
             EXPECT_NEAR(glm::distance(positions[i], c.Expected[i]), 0.0f, 1e-4f) << i;
         }
+    }
+}
+
+TEST_F(RenderModuleTest, KeptInstancesFollowDirectMaterialWritesDeepMovesReparentingAndTransparentDepth) {
+    MakeCamera();
+    MakeLight();
+    // Each renderer is told apart by its red channel; the frame keeps its opaque part between
+    // builds, so every change below must still reach the instance it belongs to.
+    engine::scene::Object& grand = Scenes().CreateObject("Grand");
+    engine::scene::Object& middle = Scenes().CreateObject("Middle");
+    engine::scene::Object& other = Scenes().CreateObject("Other");
+    other.GetTransform().LocalPosition = {0, 0, 30};
+    middle.GetTransform().SetParent(&grand.GetTransform(), false);
+    MeshRenderer& deep = MakeRenderer("Deep", PrimitiveType::Box, {1, 0, 0});
+    deep.GetTransform().SetParent(&middle.GetTransform(), false);
+    deep.SetColor({0.1f, 1, 1, 1});
+    MakeRenderer("Still", PrimitiveType::Box, {-3, 0, 0}).SetColor({0.2f, 1, 1, 1});
+    MeshRenderer& nearGlass = MakeRenderer("NearGlass", PrimitiveType::Sphere, {0, 0, 2});
+    nearGlass.SetColor({0.3f, 1, 1, 0.5f});
+    MakeRenderer("FarGlass", PrimitiveType::Sphere, {0, 0, 10}).SetColor({0.4f, 1, 1, 0.5f});
+    const auto find = [&](float red) -> const MeshInstance* {
+        for (const MeshInstance& instance : Render().LastFrame().Instances) {
+            if (std::abs(instance.Color.r - red) < 1e-6f) {
+                return &instance;
+            }
+        }
+        return nullptr;
+    };
+    const auto transparentOrder = [&] {
+        std::vector<float> reds;
+        for (const MeshBatch& batch : Render().LastFrame().Batches) {
+            for (uint32_t i = 0; i < batch.InstanceCount && batch.Transparent; ++i) {
+                reds.push_back(Render().LastFrame().Instances[batch.FirstInstance + i].Color.r);
+            }
+        }
+        return reds;
+    };
+    Tick();
+    ASSERT_NE(find(0.1f), nullptr);
+    ASSERT_EQ(transparentOrder(), (std::vector<float>{0.4f, 0.3f}));
+
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        glm::vec3 DeepAt;
+        glm::vec3 DeepEmission;
+        std::vector<float> Transparent;
+    } cases[] = {
+        {"an own material's emission written directly", [&] { deep.GetMaterial().Emission = {0, 2, 0}; },
+         {1, 0, 0}, {0, 2, 0}, {0.4f, 0.3f}},
+        {"the grandparent moved", [&] { grand.GetTransform().LocalPosition = {0, 4, 0}; },
+         {1, 4, 0}, {0, 2, 0}, {0.4f, 0.3f}},
+        {"the middle link re-parented", [&] { middle.GetTransform().SetParent(&other.GetTransform(), false); },
+         {1, 0, 30}, {0, 2, 0}, {0.4f, 0.3f}},
+        {"the old grandparent moved after it lost the link", [&] { grand.GetTransform().LocalPosition = {9, 9, 9}; },
+         {1, 0, 30}, {0, 2, 0}, {0.4f, 0.3f}},
+        {"a transparent renderer moved behind the other",
+         [&] { nearGlass.GetTransform().LocalPosition = {0, 0, 40}; }, {1, 0, 30}, {0, 2, 0}, {0.3f, 0.4f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Change();
+        Tick();
+        const MeshInstance* instance = find(0.1f);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NEAR(glm::distance(glm::vec3(instance->Model[3]), c.DeepAt), 0.0f, 1e-4f);
+        EXPECT_EQ(glm::vec3(instance->Emission), c.DeepEmission);
+        ASSERT_NE(find(0.2f), nullptr);
+        EXPECT_EQ(glm::vec3(find(0.2f)->Model[3]), glm::vec3(-3, 0, 0));
+        EXPECT_EQ(transparentOrder(), c.Transparent);
     }
 }

@@ -70,8 +70,9 @@ TEST_F(LayoutOnChangeTest, AnUnchangedUiIsComparedButNeitherLaidOutAgainNorRebui
     for (int i = 0; i < 10; ++i) {
         Frame();
     }
-    // The slider and the button write their parts every frame; equal values are no change.
-    EXPECT_EQ(ui.Stats().LayoutPasses, before.LayoutPasses + 20);
+    // The slider and the button write their parts every frame; equal values are no change. With
+    // no press beginning or ending, only the render pass lays out.
+    EXPECT_EQ(ui.Stats().LayoutPasses, before.LayoutPasses + 10);
     EXPECT_EQ(ui.Stats().LayoutChanges, before.LayoutChanges);
     EXPECT_EQ(ui.Stats().MeshBuilds, before.MeshBuilds);
     EXPECT_EQ(Drawn(), drawn);
