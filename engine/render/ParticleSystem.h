@@ -105,14 +105,25 @@ public:
     float SizeAt(const Particle& particle) const;
     glm::vec4 ColorAt(const Particle& particle) const;
 
+    /// Room for the most particles a cycle keeps alive at once, taken when the system is made,
+    /// and counted in the render module's frame lists.
+    void OnLoaded() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    ParticleSystem() = default;
+    ~ParticleSystem() override;
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     static void Reflect(scene::TypeBuilder<ParticleSystem>& type);
 
 private:
     void Spawn();
     float Pick(glm::vec2 range);
+    /// The most particles alive at once from the rate and the bursts (at most MaxParticles).
+    size_t Peak() const;
+    void Reserve();
 
     std::vector<Particle> _live;
     std::mt19937 _random{1};
@@ -124,6 +135,7 @@ private:
     bool _registered = false;
     bool _finished = false;
     std::vector<size_t> _burstOrder; // indices into Bursts by time
+    size_t _roomCounted = 0;         // particles counted in the render module's room (plus one system)
 };
 
 } // namespace engine::render

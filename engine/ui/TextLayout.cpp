@@ -68,6 +68,7 @@ void TextLayout::Rebuild(const Font& font, std::span<const RichText::Piece> piec
         // Room for a counter's figure from the start, so that it growing a digit grows no list.
         chars.reserve(ShortText);
         Glyphs.reserve(ShortText);
+        _decoded.reserve(ShortText);
     }
     for (const RichText::Piece& piece : pieces) {
         _decoded.clear();

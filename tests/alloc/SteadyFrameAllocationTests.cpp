@@ -15,49 +15,25 @@ namespace {
 
 using frame_bench::SandboxRun;
 
-// Growth still left in the pull start, each a list reaching its first peak as the screen changes:
-// the UI's per-element draw lists when the gun's readouts first show, and the render module's
-// particle lists when the pickup effects first play. Each name is a function that does nothing but
-// that drawing, so an allocation anywhere else (a system, physics, the world, audio) fails the test.
-const char* const GrowingSites[] = {"engine::ui::Graphic::KeepDrawInputs",
-                                    "engine::ui::UiMeshBuilder::",
-                                    "engine::ui::Image::Populate",
-                                    "engine::ui::FillGeometry::Build",
-                                    "engine::render::RenderModule::BuildParticles",
-                                    "engine::render::RenderModule::OnAnimate",
-                                    "engine::render::RenderModule::Register",
-                                    "engine::render::ParticleSystem::OnEnable",
-                                    "engine::scene::SceneManager::SortComponents"};
-
-bool Growing(const bench::AllocationSite& site) {
-    for (const std::string& frame : site.Frames) {
-        for (const char* growing : GrowingSites) {
-            if (frame.find(growing) != std::string::npos) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-/// The allocations made by `frames` frames of `run` outside the growing sites, each listed with
-/// its stack in the failure message. Counted from the recorded stacks, which hold every allocation
-/// of so few frames.
+/// The allocations made by `frames` frames of `run`, each listed with its stack in the failure
+/// message.
 std::string AllocationsIn(SandboxRun& run, int frames, size_t& count) {
+    const size_t before = bench::AllocationCount();
     bench::StartRecordingSites();
     run.Frames(frames);
     bench::StopRecordingSites();
-    count = 0;
+    count = bench::AllocationCount() - before;
     std::string where;
+    size_t recorded = 0;
     for (const bench::AllocationSite& site : bench::RecordedSites(100000)) {
-        if (Growing(site)) {
-            continue;
-        }
-        count += site.Count;
+        recorded += site.Count;
         where += "\n" + std::to_string(site.Count) + " from:";
         for (size_t i = 0; i < site.Frames.size() && i < 8; ++i) {
             where += "\n    " + site.Frames[i];
         }
+    }
+    if (recorded < count) {
+        where += "\n" + std::to_string(count - recorded) + " more, their stacks not recorded";
     }
     return where;
 }
