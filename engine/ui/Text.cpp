@@ -91,6 +91,8 @@ void Text::ReserveCharacters(size_t characters) {
     const size_t copies = 1 + (ShadowOffset != glm::vec2(0.0f) ? 1 : 0) + (OutlineWidth > 0.0f ? 8 : 0);
     ReserveQuads(characters * copies);
     _drawnInputs.Text.reserve(characters);
+    _layout.Reserve(characters);
+    _parser.Reserve();
     if (!_layoutKey) {
         _layoutKey.emplace(); // no font yet, so it matches no layout
     }

@@ -159,6 +159,13 @@ void UiModule::Layout() {
     ++_stats.LayoutPasses;
     _nextNodes.clear();
     _nextGraphics.clear();
+    // Room for every rect and graphic of the level laid out at once (both lists are swapped with
+    // the kept layout), so that a screen first shown while playing lays out into it.
+    const size_t nodes = _roomRects + _roomGraphics + _canvases.size();
+    _nextNodes.reserve(nodes);
+    _nodes.reserve(nodes);
+    _nextGraphics.reserve(_roomGraphics);
+    _graphics.reserve(_roomGraphics);
     std::erase_if(_canvases, [](const auto& entry) { return !entry.first; });
     // Serials are unique, so the order is total and the sort needs no stability (nor a buffer).
     const auto before = [](const auto& a, const auto& b) {

@@ -94,6 +94,9 @@ public:
         _roomGraphics -= std::min(graphics, _roomGraphics);
     }
 
+    /// RectTransforms count themselves while they exist, for the same reason.
+    void CountRect(bool made) { _roomRects = made ? _roomRects + 1 : _roomRects - std::min<size_t>(1, _roomRects); }
+
     /// Canvases announce themselves while enabled; returns the canvas's enable serial.
     uint64_t Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
@@ -149,6 +152,7 @@ private:
     bool _drawListStale = true; // the layout changed: every graphic is drawn again
     size_t _roomVertices = 0;   // what the graphics that exist have room for
     size_t _roomGraphics = 0;   // and how many they are: one batch each
+    size_t _roomRects = 0;      // the RectTransforms that exist
     std::unordered_map<const scene::TypeInfo*, UiElementKind> _kinds;
     UiStats _stats;
     std::optional<Press> _press;
