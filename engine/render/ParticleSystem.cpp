@@ -282,10 +282,11 @@ void ParticleSystem::Reserve() {
     _burstOrder.reserve(Bursts.size());
     // The render module keeps room for every system of the level and their particles at once, so
     // that an effect first shown while playing, or taken from a pool, allocates nothing there.
-    if (_roomCounted == 0) {
+    if (!_roomTaken) {
         if (RenderModule* module = RenderModule::Current()) {
-            _roomCounted = _live.capacity() + 1;
-            module->TakeParticleRoom(1, _live.capacity());
+            _roomTaken = true;
+            _roomParticles = _live.capacity();
+            module->TakeParticleRoom(1, _roomParticles);
         }
     }
 }
@@ -295,9 +296,9 @@ void ParticleSystem::OnLoaded() {
 }
 
 ParticleSystem::~ParticleSystem() {
-    if (_roomCounted > 0) {
+    if (_roomTaken) {
         if (RenderModule* module = RenderModule::Current()) {
-            module->ReleaseParticleRoom(1, _roomCounted - 1);
+            module->ReleaseParticleRoom(1, _roomParticles);
         }
     }
 }

@@ -113,8 +113,6 @@ public:
 
     ParticleSystem() = default;
     ~ParticleSystem() override;
-    ParticleSystem(const ParticleSystem&) = delete;
-    ParticleSystem& operator=(const ParticleSystem&) = delete;
 
     static void Reflect(scene::TypeBuilder<ParticleSystem>& type);
 
@@ -135,7 +133,8 @@ private:
     bool _registered = false;
     bool _finished = false;
     std::vector<size_t> _burstOrder; // indices into Bursts by time
-    size_t _roomCounted = 0;         // particles counted in the render module's room (plus one system)
+    bool _roomTaken = false;         // counted in the render module's room, with _roomParticles
+    size_t _roomParticles = 0;
 };
 
 } // namespace engine::render

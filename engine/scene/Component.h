@@ -13,8 +13,9 @@ class TypeInfo;
 struct Collision;
 
 /// A component of a scene object, with the lifecycle hooks the frame loop calls:
-/// OnLoaded once its fields are read from a scene or template file, Awake once on creation (in file order for a loaded scene), OnEnable / OnDisable each time the
-/// component becomes active / inactive, Start once before its first Update, then Update,
+/// OnLoaded once its fields are read from a scene or template file, Awake once on creation (in
+/// file order for a loaded scene), OnEnable / OnDisable each time the component becomes active /
+/// inactive, Start once before its first Update, then Update,
 /// LateUpdate and FixedUpdate while it is active, OnDestroy once, and the contact hooks after a
 /// physics step. A hook that throws is logged and the frame goes on.
 class Component : public Handled {

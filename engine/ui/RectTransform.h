@@ -41,8 +41,6 @@ public:
     /// rect of the level at once.
     RectTransform();
     ~RectTransform() override;
-    RectTransform(const RectTransform&) = delete;
-    RectTransform& operator=(const RectTransform&) = delete;
 
     /// This rect's space when its parent's space is `parent` (the object's LocalScale included).
     RectSpace PlaceIn(const RectSpace& parent) const;

@@ -95,7 +95,9 @@ public:
     }
 
     /// RectTransforms count themselves while they exist, for the same reason.
-    void CountRect(bool made) { _roomRects = made ? _roomRects + 1 : _roomRects - std::min<size_t>(1, _roomRects); }
+    void CountRect(bool made) {
+        _roomRects = made ? _roomRects + 1 : _roomRects - std::min<size_t>(1, _roomRects);
+    }
 
     /// Canvases announce themselves while enabled; returns the canvas's enable serial.
     uint64_t Register(Canvas& canvas);

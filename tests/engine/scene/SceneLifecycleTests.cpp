@@ -258,8 +258,9 @@ TEST_F(SceneLifecycle, OnLoadedComesOnceWithTheFieldsReadBeforeAwakeAndOnInactiv
     ASSERT_NE(added, nullptr);
     EXPECT_THAT(scene_test::JournalOf("Off"), ElementsAre("Off.Awake", "Off.OnEnable"))
         << "its first activation loads nothing again";
+    // Neither an activation nor AddComponent loads anything.
     for (const std::string& entry : Journal()) {
-        EXPECT_FALSE(entry.ends_with(".OnLoaded")) << entry << ": neither an activation nor AddComponent loads";
+        EXPECT_FALSE(entry.ends_with(".OnLoaded")) << entry;
     }
 }
 
