@@ -264,9 +264,7 @@ void ParticleSystem::Finish() {
     }
 }
 
-void ParticleSystem::OnEnable() {
-    // Room for the most particles a cycle keeps alive at once, taken while the object is made (a
-    // pooled effect is enabled once when its pool is filled): playing it later allocates nothing.
+size_t ParticleSystem::Peak() const {
     int bursts = 0;
     for (const ParticleBurst& burst : Bursts) {
         bursts += std::max(0, burst.Count);
@@ -276,8 +274,39 @@ void ParticleSystem::OnEnable() {
     const float rate = std::max(0.0f, EmissionRate) * (Looping ? lifetime : std::min(lifetime, Duration));
     const float peak = std::min(static_cast<float>(std::max(0, MaxParticles)),
                                 std::ceil(rate) + 1.0f + static_cast<float>(bursts) * cycles);
-    _live.reserve(static_cast<size_t>(peak));
+    return static_cast<size_t>(peak);
+}
+
+void ParticleSystem::Reserve() {
+    _live.reserve(Peak());
     _burstOrder.reserve(Bursts.size());
+    // The render module keeps room for every system of the level and their particles at once, so
+    // that an effect first shown while playing, or taken from a pool, allocates nothing there.
+    if (!_roomTaken) {
+        if (RenderModule* module = RenderModule::Current()) {
+            _roomTaken = true;
+            _roomParticles = _live.capacity();
+            module->TakeParticleRoom(1, _roomParticles);
+        }
+    }
+}
+
+void ParticleSystem::OnLoaded() {
+    Reserve();
+}
+
+ParticleSystem::~ParticleSystem() {
+    if (_roomTaken) {
+        if (RenderModule* module = RenderModule::Current()) {
+            module->ReleaseParticleRoom(1, _roomParticles);
+        }
+    }
+}
+
+void ParticleSystem::OnEnable() {
+    // A system added at run time (no file made it) takes its room here; a pooled effect is
+    // enabled once when its pool is filled, so playing it later allocates nothing.
+    Reserve();
     if (RenderModule* module = RenderModule::Current(); module && !_registered) {
         module->Register(*this);
         _registered = true;

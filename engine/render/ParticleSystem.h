@@ -105,14 +105,23 @@ public:
     float SizeAt(const Particle& particle) const;
     glm::vec4 ColorAt(const Particle& particle) const;
 
+    /// Room for the most particles a cycle keeps alive at once, taken when the system is made,
+    /// and counted in the render module's frame lists.
+    void OnLoaded() override;
     void OnEnable() override;
     void OnDisable() override;
+
+    ParticleSystem() = default;
+    ~ParticleSystem() override;
 
     static void Reflect(scene::TypeBuilder<ParticleSystem>& type);
 
 private:
     void Spawn();
     float Pick(glm::vec2 range);
+    /// The most particles alive at once from the rate and the bursts (at most MaxParticles).
+    size_t Peak() const;
+    void Reserve();
 
     std::vector<Particle> _live;
     std::mt19937 _random{1};
@@ -124,6 +133,8 @@ private:
     bool _registered = false;
     bool _finished = false;
     std::vector<size_t> _burstOrder; // indices into Bursts by time
+    bool _roomTaken = false;         // counted in the render module's room, with _roomParticles
+    size_t _roomParticles = 0;
 };
 
 } // namespace engine::render

@@ -109,6 +109,31 @@ void RenderModule::Unregister(ParticleSystem& system) {
     std::erase(_particles, &system);
 }
 
+void RenderModule::TakeParticleRoom(size_t systems, size_t particles) {
+    _roomSystems += systems;
+    _roomParticles += particles;
+    _roomChanged = true;
+}
+
+void RenderModule::ReleaseParticleRoom(size_t systems, size_t particles) {
+    _roomSystems -= std::min(systems, _roomSystems);
+    _roomParticles -= std::min(particles, _roomParticles);
+}
+
+void RenderModule::ReserveParticleRoom() {
+    if (!_roomChanged) {
+        return;
+    }
+    _roomChanged = false;
+    _particles.reserve(_roomSystems);
+    _scratchSystems.reserve(_roomSystems);
+    _frame.AlphaParticles.reserve(_roomParticles);
+    _frame.AdditiveParticles.reserve(_roomParticles);
+    _scratchParticles.reserve(_roomParticles);
+    _scratchDepths.reserve(_roomParticles);
+    _scratchOrder.reserve(_roomParticles);
+}
+
 Camera* RenderModule::MainCamera() const {
     for (Camera* camera : _cameras) {
         if (camera->GetObject().Tag == "MainCamera") {
@@ -119,6 +144,7 @@ Camera* RenderModule::MainCamera() const {
 }
 
 void RenderModule::OnAnimate(float delta) {
+    ReserveParticleRoom();
     // A stop action may disable or destroy a system (and so unregister it) mid-loop.
     _scratchSystems.assign(_particles.begin(), _particles.end());
     for (ParticleSystem* system : _scratchSystems) {
@@ -150,6 +176,7 @@ void RenderModule::OnRender() {
 
 void RenderModule::BuildFrame() {
     const int64_t start = NowNs();
+    ReserveParticleRoom();
     _frame.Clear();
     _frame.Width = Screen::Width();
     _frame.Height = Screen::Height();

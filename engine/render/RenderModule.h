@@ -84,6 +84,13 @@ public:
     void Register(ParticleSystem& system);
     void Unregister(ParticleSystem& system);
 
+    /// Particle systems count themselves and the most particles they keep alive while they
+    /// exist, active or not, so that the frame lists have room for all of them at once: an
+    /// effect first shown while playing, or taken from a pool, allocates nothing there. The room
+    /// is taken at the start of the next animate or frame build.
+    void TakeParticleRoom(size_t systems, size_t particles);
+    void ReleaseParticleRoom(size_t systems, size_t particles);
+
     /// The render module of the running engine; null when no engine runs.
     static RenderModule* Current();
 
@@ -96,6 +103,7 @@ private:
     void FlattenHierarchy();
     void LayOutOpaque();
     void AppendBatches(const std::vector<Keyed>& keys);
+    void ReserveParticleRoom();
 
     std::vector<MeshRenderer*> _renderers;
     std::vector<const scene::Transform*> _rendererTransforms; // as _renderers: each one's transform
@@ -110,6 +118,9 @@ private:
     RenderFrame _frame;
     RenderStats _stats;
     int64_t _frames = 0;
+    size_t _roomSystems = 0;
+    size_t _roomParticles = 0;
+    bool _roomChanged = false;
 
     struct Keyed {
         uint64_t Key;

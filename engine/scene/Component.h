@@ -13,8 +13,9 @@ class TypeInfo;
 struct Collision;
 
 /// A component of a scene object, with the lifecycle hooks the frame loop calls:
-/// Awake once on creation (in file order for a loaded scene), OnEnable / OnDisable each time the
-/// component becomes active / inactive, Start once before its first Update, then Update,
+/// OnLoaded once its fields are read from a scene or template file, Awake once on creation (in
+/// file order for a loaded scene), OnEnable / OnDisable each time the component becomes active /
+/// inactive, Start once before its first Update, then Update,
 /// LateUpdate and FixedUpdate while it is active, OnDestroy once, and the contact hooks after a
 /// physics step. A hook that throws is logged and the frame goes on.
 class Component : public Handled {
@@ -42,6 +43,11 @@ public:
     void StopRoutine(routine::RoutineId id);
     void StopAllRoutines();
 
+    /// Once, when the component has its fields from the scene or template that made it, before
+    /// Awake and whether or not its object is active: the place to take the room it will need
+    /// while playing, so that an object first shown in play (or taken from a pool) allocates
+    /// nothing then. Not called for components added by AddComponent.
+    virtual void OnLoaded() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}

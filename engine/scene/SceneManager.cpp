@@ -101,6 +101,11 @@ void SceneManager::OnActivationChanged(Component& component, bool active) {
 }
 
 void SceneManager::EndBatch(std::vector<Component*>& created) {
+    for (Component* component : created) {
+        if (!component->_destroyed) {
+            Guarded(*component, "OnLoaded", [&] { component->OnLoaded(); });
+        }
+    }
     std::stable_sort(created.begin(), created.end(), [](const Component* a, const Component* b) {
         return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
     });
@@ -343,9 +348,14 @@ void SceneManager::SortComponents() {
         return;
     }
     std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
-    std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
+    const auto before = [](const Component* a, const Component* b) {
         return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
-    });
+    };
+    // A stable sort takes a buffer from the heap; removals (a coin taken, an effect ending) leave
+    // the order as it was, so only a list that gained components out of order pays for one.
+    if (!std::is_sorted(_components.begin(), _components.end(), before)) {
+        std::stable_sort(_components.begin(), _components.end(), before);
+    }
     _unstarted.clear();
     _updates.clear();
     _lateUpdates.clear();

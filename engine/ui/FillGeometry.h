@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstddef>
 #include <vector>
 
 namespace engine::ui {
@@ -15,6 +16,9 @@ public:
         glm::vec2 Position;
         glm::vec2 Uv;
     };
+    /// The most vertices one Build appends: a radial fan through the start, four corners and the
+    /// end (five triangles); a bar or a whole rect takes six.
+    static constexpr size_t MaxVertices = 15;
 
     /// Appends to `out` triangles (three vertices each) covering the part of the rect [low, high] that
     /// `amount` (clamped to 0-1) fills from `origin` (see ImageFillMethod; out-of-range origins count as 0).

@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/scene/TypeInfo.h"
+#include "engine/ui/UiModule.h"
 
 #include <cstring>
 
@@ -16,9 +17,32 @@ namespace {
 constexpr int MaxFieldFloats = 16; // a vec4 is the widest float field today
 } // namespace
 
+Graphic::~Graphic() {
+    if (_reportedVertices > 0) {
+        if (UiModule* ui = UiModule::Current()) {
+            ui->ReleaseRoom(_reportedVertices, 1);
+        }
+    }
+}
+
+void Graphic::ReserveQuads(size_t quads) {
+    _triangles.Vertices.reserve(quads * 4);
+    _triangles.Indices.reserve(quads * 6);
+    if (_triangles.Batches.capacity() == 0) {
+        _triangles.Batches.reserve(1);
+    }
+    const size_t vertices = _triangles.Vertices.capacity();
+    if (vertices > _reportedVertices) {
+        if (UiModule* ui = UiModule::Current()) {
+            ui->TakeRoom(vertices - _reportedVertices, _reportedVertices == 0 ? 1 : 0);
+            _reportedVertices = vertices;
+        }
+    }
+}
+
 bool Graphic::DrawInputsChanged() const {
     const scene::TypeInfo* type = GetTypeInfo();
-    if (!_drawn || !type || _tint != _drawnTint) {
+    if (!_drawn || !type || _tint != _drawnTint || _tooManyFloats) {
         return true;
     }
     size_t at = 0;
@@ -29,7 +53,7 @@ bool Graphic::DrawInputsChanged() const {
                 continue;
             }
             const auto count = static_cast<size_t>(field.FloatCount);
-            if (count > MaxFieldFloats || at + count > _drawnFloats.size()) {
+            if (count > MaxFieldFloats || at + count > _drawnFloatCount) {
                 return true;
             }
             field.GetFloats(*this, values);
@@ -45,13 +69,18 @@ bool Graphic::DrawInputsChanged() const {
 
 void Graphic::KeepDrawInputs() {
     _drawnTint = _tint;
-    _drawnFloats.clear();
+    _drawnFloatCount = 0;
+    _tooManyFloats = false;
     for (const scene::TypeInfo* t = GetTypeInfo(); t; t = t->Base) {
         for (const scene::FieldInfo& field : t->Fields) {
             if (field.FloatCount > 0 && field.FloatCount <= MaxFieldFloats) {
-                const size_t at = _drawnFloats.size();
-                _drawnFloats.resize(at + static_cast<size_t>(field.FloatCount));
-                field.GetFloats(*this, &_drawnFloats[at]);
+                const auto count = static_cast<size_t>(field.FloatCount);
+                if (_drawnFloatCount + count > _drawnFloats.size()) {
+                    _tooManyFloats = true;
+                    continue;
+                }
+                field.GetFloats(*this, &_drawnFloats[_drawnFloatCount]);
+                _drawnFloatCount += count;
             }
         }
     }

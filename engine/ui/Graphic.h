@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/render/DrawList2D.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
 #include "engine/ui/RectSpace.h"
 
 #include <glm/vec4.hpp>
 
-#include <vector>
+#include <array>
+#include <cstddef>
 
 namespace engine::ui {
 
@@ -39,19 +41,38 @@ public:
     /// Remembers the inputs the draw list was just built from.
     void KeepDrawInputs();
 
+    /// This graphic's own triangles as its last Populate made them; the UI module joins those of
+    /// every graphic into its draw list, and keeps them while the graphic's inputs stay the same.
+    render::DrawList2D& Triangles() { return _triangles; }
+    const render::DrawList2D& Triangles() const { return _triangles; }
+
+    ~Graphic() override;
+
     static void Reflect(scene::TypeBuilder<Graphic>& type);
 
 protected:
+    /// Takes room for `quads` quads in Triangles(), and tells the UI module, so that neither the
+    /// graphic's first drawing nor the draw list it joins allocates while playing.
+    void ReserveQuads(size_t quads);
+
     /// The inputs reflection cannot read as floats (strings, enums, ints); a subclass that draws
     /// from such fields compares them here with the copy its KeepDrawInputsOtherThanFloats made.
     virtual bool DrawInputsOtherThanFloatsChanged() const { return false; }
     virtual void KeepDrawInputsOtherThanFloats() {}
 
 private:
+    // The reflected float fields in field order, kept in place so that a graphic's first drawing
+    // allocates nothing; a type with more floats than this is drawn again on every pass.
+    static constexpr size_t MaxDrawnFloats = 48;
+
     glm::vec4 _tint{1.0f};
     bool _drawn = false;
     glm::vec4 _drawnTint{1.0f};
-    std::vector<float> _drawnFloats; // the reflected float fields in field order
+    std::array<float, MaxDrawnFloats> _drawnFloats{};
+    size_t _drawnFloatCount = 0;
+    bool _tooManyFloats = false;
+    render::DrawList2D _triangles;
+    size_t _reportedVertices = 0; // the room this graphic counts in the UI module's
 };
 
 } // namespace engine::ui

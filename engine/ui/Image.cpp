@@ -53,6 +53,14 @@ void DrawSliced(UiMeshBuilder& mesh, const UiMeshBuilder::ImagePtr& sprite, cons
 
 } // namespace
 
+Image::Image() {
+    // The most any image type draws (nine slices; a fill is at most five triangles), so that an
+    // image first shown while playing, or a fill sweeping past its corners, allocates nothing.
+    ReserveQuads(9);
+    _fill.reserve(FillGeometry::MaxVertices);
+    _vertices.reserve(FillGeometry::MaxVertices);
+}
+
 bool Image::DrawInputsOtherThanFloatsChanged() const {
     return _drawnInputs.Sprite != Sprite || _drawnInputs.Type != Type ||
            _drawnInputs.FillMethod != FillMethod || _drawnInputs.FillOrigin != FillOrigin;

@@ -34,6 +34,8 @@ public:
     /// is one canvas unit. Borders larger than the rect shrink to fit.
     glm::vec4 Border{0.0f};
 
+    Image();
+
     void Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
                   const glm::vec4& multiplier) override;
 

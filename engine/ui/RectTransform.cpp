@@ -10,6 +10,21 @@ namespace engine::ui {
 
 ENGINE_REFLECT(RectTransform);
 
+RectTransform::RectTransform() {
+    if (UiModule* ui = UiModule::Current()) {
+        ui->CountRect(true);
+        _counted = true;
+    }
+}
+
+RectTransform::~RectTransform() {
+    if (_counted) {
+        if (UiModule* ui = UiModule::Current()) {
+            ui->CountRect(false);
+        }
+    }
+}
+
 void RectTransform::Reflect(scene::TypeBuilder<RectTransform>& type) {
     type.Field("AnchorMin", &RectTransform::AnchorMin)
         .Field("AnchorMax", &RectTransform::AnchorMax)

@@ -37,6 +37,11 @@ public:
     glm::vec2 AnchoredPosition{0.0f};
     glm::vec2 SizeDelta{100.0f};
 
+    /// Counted in the UI module while it exists, so that its layout lists have room for every
+    /// rect of the level at once.
+    RectTransform();
+    ~RectTransform() override;
+
     /// This rect's space when its parent's space is `parent` (the object's LocalScale included).
     RectSpace PlaceIn(const RectSpace& parent) const;
     /// The anchor reference point in the parent's local units (see AnchoredPosition).
@@ -64,6 +69,9 @@ public:
     Canvas* GetCanvas() const;
 
     static void Reflect(scene::TypeBuilder<RectTransform>& type);
+
+private:
+    bool _counted = false;
 };
 
 } // namespace engine::ui

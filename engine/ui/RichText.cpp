@@ -68,6 +68,13 @@ std::vector<RichText::Run> RichText::Parse(std::string_view text, const glm::vec
     return runs;
 }
 
+void RichText::Parser::Reserve() {
+    constexpr size_t FewPieces = 4;
+    _pieces.reserve(FewPieces);
+    _colors.reserve(FewPieces);
+    _sizes.reserve(FewPieces);
+}
+
 const std::vector<RichText::Piece>& RichText::Parser::Parse(std::string_view text, const glm::vec4& color,
                                                             float size) {
     std::vector<Piece>& pieces = _pieces;

@@ -38,6 +38,8 @@ public:
         /// The pieces of `text` (views into it) in order; empty ones dropped, neighbours in one
         /// style not joined. Valid until the next Parse.
         const std::vector<Piece>& Parse(std::string_view text, const glm::vec4& color, float size);
+        /// Room for a few styled pieces and nested tags, so a label's first parse allocates nothing.
+        void Reserve();
 
     private:
         std::vector<Piece> _pieces;

@@ -72,6 +72,33 @@ const TextLayout& Text::Layout(const Font& font, glm::vec2 rectSize) {
     return _layout;
 }
 
+namespace {
+// Characters every label has room for, as its layout has: a counter or a timer changing while
+// playing draws into room taken when it was made.
+constexpr size_t ShortText = 32;
+} // namespace
+
+Text::Text() {
+    ReserveCharacters(ShortText);
+}
+
+void Text::OnLoaded() {
+    ReserveCharacters(std::max(ShortText, _text.size()));
+}
+
+void Text::ReserveCharacters(size_t characters) {
+    // The text, its shadow and the outline's eight copies.
+    const size_t copies = 1 + (ShadowOffset != glm::vec2(0.0f) ? 1 : 0) + (OutlineWidth > 0.0f ? 8 : 0);
+    ReserveQuads(characters * copies);
+    _drawnInputs.Text.reserve(characters);
+    _layout.Reserve(characters);
+    _parser.Reserve();
+    if (!_layoutKey) {
+        _layoutKey.emplace(); // no font yet, so it matches no layout
+    }
+    _layoutKey->Text.reserve(characters);
+}
+
 bool Text::DrawInputsOtherThanFloatsChanged() const {
     return _drawnInputs.Text != _text || _drawnInputs.FontPath != FontPath ||
            _drawnInputs.Alignment != Alignment;

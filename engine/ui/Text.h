@@ -51,6 +51,10 @@ public:
     void Populate(UiMeshBuilder& mesh, UiResources& resources, const RectSpace& space,
                   const glm::vec4& multiplier) override;
 
+    Text();
+    /// Room for the authored text, or for a short label that changes while playing (a counter).
+    void OnLoaded() override;
+
     static void Reflect(scene::TypeBuilder<Text>& type);
 
 protected:
@@ -64,6 +68,8 @@ private:
         TextAlignment Alignment = TextAlignment::UpperLeft;
     };
     DrawnInputs _drawnInputs;
+    /// Room for at least `characters` characters with as many copies as the shadow and outline draw.
+    void ReserveCharacters(size_t characters);
 
     struct LayoutKey {
         // Declared, so that clang counts it default-constructible inside Text before Text is whole.

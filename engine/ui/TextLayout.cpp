@@ -61,13 +61,22 @@ TextLayout TextLayout::Build(const Font& font, const std::vector<RichText::Run>&
     return layout;
 }
 
+void TextLayout::Reserve(size_t characters) {
+    constexpr size_t FewLines = 4;
+    _chars.reserve(characters);
+    Glyphs.reserve(characters);
+    _decoded.reserve(characters);
+    _ranges.reserve(FewLines);
+    _ascents.reserve(FewLines);
+    Lines.reserve(FewLines);
+}
+
 void TextLayout::Rebuild(const Font& font, std::span<const RichText::Piece> pieces, const Settings& settings) {
     std::vector<Char>& chars = _chars;
     chars.clear();
     if (chars.capacity() < ShortText) {
         // Room for a counter's figure from the start, so that it growing a digit grows no list.
-        chars.reserve(ShortText);
-        Glyphs.reserve(ShortText);
+        Reserve(ShortText);
     }
     for (const RichText::Piece& piece : pieces) {
         _decoded.clear();

@@ -55,6 +55,9 @@ public:
     /// The same into this layout, reusing the capacity of its lists and of its working space: a
     /// label laid out again as its text changes allocates nothing once its lists are long enough.
     void Rebuild(const Font& font, std::span<const RichText::Piece> pieces, const Settings& settings);
+    /// Room for `characters` characters on a few lines, so that laying out a label first shown
+    /// while playing, or one that grows, allocates nothing.
+    void Reserve(size_t characters);
     /// A line's characters as UTF-8.
     std::string LineText(size_t line) const;
 

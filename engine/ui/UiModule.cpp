@@ -162,6 +162,13 @@ void UiModule::Layout() {
     ++_stats.LayoutPasses;
     _nextNodes.clear();
     _nextGraphics.clear();
+    // Room for every rect and graphic of the level laid out at once (both lists are swapped with
+    // the kept layout), so that a screen first shown while playing lays out into it.
+    const size_t nodes = _roomRects + _roomGraphics + _canvases.size();
+    _nextNodes.reserve(nodes);
+    _nodes.reserve(nodes);
+    _nextGraphics.reserve(_roomGraphics);
+    _graphics.reserve(_roomGraphics);
     std::erase_if(_canvases, [](const auto& entry) { return !entry.first; });
     // Serials are unique, so the order is total and the sort needs no stability (nor a buffer).
     const auto before = [](const auto& a, const auto& b) {
@@ -262,31 +269,45 @@ bool UiModule::AnyGraphicChanged() const {
 }
 
 void UiModule::Draw(bool all) {
-    _segments.resize(_graphics.size());
-    for (size_t i = 0; i < _graphics.size(); ++i) {
-        Graphic* graphic = _graphics[i].Target.Get();
-        if (!all && (!graphic || !graphic->DrawInputsChanged())) {
-            continue;
-        }
-        render::DrawList2D& segment = _segments[i];
-        segment.Clear();
+    size_t vertices = 0;
+    size_t indices = 0;
+    size_t batches = 0;
+    for (const DrawnGraphic& drawn : _graphics) {
+        Graphic* graphic = drawn.Target.Get();
         if (!graphic) {
             continue;
         }
-        graphic->KeepDrawInputs();
-        ++_stats.GraphicsDrawn;
-        const Node& node = _nodes[_graphics[i].Node];
-        if (node.Alpha <= 0.0f) {
+        render::DrawList2D& triangles = graphic->Triangles();
+        if (all || graphic->DrawInputsChanged()) {
+            triangles.Clear();
+            graphic->KeepDrawInputs();
+            ++_stats.GraphicsDrawn;
+            const Node& node = _nodes[drawn.Node];
+            if (node.Alpha > 0.0f) {
+                UiMeshBuilder mesh(triangles);
+                const glm::vec4 multiplier = graphic->Tint() * glm::vec4(1.0f, 1.0f, 1.0f, node.Alpha);
+                graphic->Populate(mesh, *_resources, node.Space, multiplier);
+            }
+        }
+        vertices += triangles.Vertices.size();
+        indices += triangles.Indices.size();
+        batches += triangles.Batches.size();
+    }
+    // Room for every graphic of the level at once (a quad has six indices to four vertices), so
+    // that a screen first shown while playing joins into room taken when the level loaded.
+    const size_t room = std::max(vertices, _roomVertices);
+    _drawList.Vertices.reserve(room);
+    _drawList.Indices.reserve(std::max(indices, room / 4 * 6));
+    _drawList.Batches.reserve(std::max(batches, _roomGraphics));
+    // The graphics' triangles joined give exactly what one builder over every graphic would:
+    // neighbouring batches of one image merge.
+    _drawList.Clear();
+    for (const DrawnGraphic& drawn : _graphics) {
+        const Graphic* graphic = drawn.Target.Get();
+        if (!graphic) {
             continue;
         }
-        UiMeshBuilder mesh(segment);
-        const glm::vec4 multiplier = graphic->Tint() * glm::vec4(1.0f, 1.0f, 1.0f, node.Alpha);
-        graphic->Populate(mesh, *_resources, node.Space, multiplier);
-    }
-    // The segments joined give exactly what one builder over every graphic would: neighbouring
-    // batches of one image merge.
-    _drawList.Clear();
-    for (const render::DrawList2D& segment : _segments) {
+        const render::DrawList2D& segment = graphic->Triangles();
         const auto base = static_cast<uint32_t>(_drawList.Vertices.size());
         const auto firstIndex = static_cast<uint32_t>(_drawList.Indices.size());
         _drawList.Vertices.insert(_drawList.Vertices.end(), segment.Vertices.begin(), segment.Vertices.end());

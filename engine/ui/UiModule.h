@@ -10,6 +10,8 @@
 
 #include <glm/vec2.hpp>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -81,6 +83,22 @@ public:
     UiResources& Resources() { return *_resources; }
     const UiStats& Stats() const { return _stats; }
 
+    /// Graphics count the vertices they have room for while they exist (Graphic::ReserveQuads),
+    /// so that the draw list has room for every graphic of the level showing at once.
+    void TakeRoom(size_t vertices, size_t graphics) {
+        _roomVertices += vertices;
+        _roomGraphics += graphics;
+    }
+    void ReleaseRoom(size_t vertices, size_t graphics) {
+        _roomVertices -= std::min(vertices, _roomVertices);
+        _roomGraphics -= std::min(graphics, _roomGraphics);
+    }
+
+    /// RectTransforms count themselves while they exist, for the same reason.
+    void CountRect(bool made) {
+        _roomRects = made ? _roomRects + 1 : _roomRects - std::min<size_t>(1, _roomRects);
+    }
+
     /// Canvases announce themselves while enabled; returns the canvas's enable serial.
     uint64_t Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
@@ -133,8 +151,10 @@ private:
     // The pass being laid out, swapped with the kept layout when it differs; both keep capacity.
     std::vector<Node> _nextNodes;
     std::vector<DrawnGraphic> _nextGraphics;
-    bool _drawListStale = true;                // the layout changed: every graphic is drawn again
-    std::vector<render::DrawList2D> _segments; // each graphic's own triangles, as _graphics
+    bool _drawListStale = true; // the layout changed: every graphic is drawn again
+    size_t _roomVertices = 0;   // what the graphics that exist have room for
+    size_t _roomGraphics = 0;   // and how many they are: one batch each
+    size_t _roomRects = 0;      // the RectTransforms that exist
     std::vector<std::pair<const scene::TypeInfo*, UiElementKind>> _kinds;
     UiStats _stats;
     std::optional<Press> _press;

@@ -52,6 +52,13 @@ public:
     static void Reflect(TypeBuilder<LifeProbeLate>& type) { type.Base<LifeProbe>().ExecutionOrder(10); }
 };
 
+/// Also journals OnLoaded, with the label it has read by then.
+class LoadProbe : public LifeProbe {
+public:
+    void OnLoaded() override { Note(Label + ".OnLoaded"); }
+    static void Reflect(TypeBuilder<LoadProbe>& type) { type.Base<LifeProbe>(); }
+};
+
 /// Only a Start and a LateUpdate, both private, so the passes must find them without naming them.
 class LateOnlyProbe : public Component {
 public:
@@ -78,6 +85,7 @@ static_assert(engine::scene::FrameHooksOf<Component>() == 0);
 ENGINE_REFLECT(LifeProbe);
 ENGINE_REFLECT(LifeProbeEarly);
 ENGINE_REFLECT(LifeProbeLate);
+ENGINE_REFLECT(LoadProbe);
 ENGINE_REFLECT(LateOnlyProbe);
 ENGINE_REFLECT(LateAndFixedProbe);
 
@@ -234,6 +242,26 @@ TEST_F(SceneLifecycle, ObjectsInactiveAtLoadWakeOnTheirFirstActivationOnly) {
     Find("Dormant").SetActive(true);
     EXPECT_THAT(Journal(),
                 ElementsAre("Dormant.OnDisable", "Kid.OnDisable", "Dormant.OnEnable", "Kid.OnEnable"));
+}
+
+TEST_F(SceneLifecycle, OnLoadedComesOnceWithTheFieldsReadBeforeAwakeAndOnInactiveObjectsToo) {
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"name": "On", "components": [{"type": "LoadProbe", "Label": "On"}]},
+        {"name": "Off", "active": false, "components": [{"type": "LoadProbe", "Label": "Off"}]}
+    ]})"));
+    EXPECT_THAT(Journal(), ElementsAre("On.OnLoaded", "Off.OnLoaded", "On.Awake", "On.OnEnable"));
+
+    Journal().clear();
+    Tick();
+    Find("Off").SetActive(true);
+    auto* added = static_cast<LoadProbe*>(Find("On").AddComponent("LoadProbe"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_THAT(scene_test::JournalOf("Off"), ElementsAre("Off.Awake", "Off.OnEnable"))
+        << "its first activation loads nothing again";
+    // Neither an activation nor AddComponent loads anything.
+    for (const std::string& entry : Journal()) {
+        EXPECT_FALSE(entry.ends_with(".OnLoaded")) << entry;
+    }
 }
 
 TEST_F(SceneLifecycle, DestroyDisablesThenDestroysTheObjectAndItsChildrenAndNothingRunsAfter) {
