@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BodyPool.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/physics/ProxyPairCache.h"
@@ -101,8 +102,9 @@ void PhysicsWorld::MakeBulletWorld() {
     _pairs = std::make_unique<ProxyPairCache>();
     _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                       _configuration.get());
+    // Taking a body out does not walk the level's bodies either (see DynamicsWorld).
+    _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                             _configuration.get());
     _world->setGravity(ToBullet(_gravity));
     // Bullet refreshes the box of every object each step by default; only awake ones move, and
     // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.
