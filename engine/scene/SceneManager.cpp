@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace engine::scene {
@@ -123,6 +124,8 @@ void SceneManager::Destroy(Component& component) {
         Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
     component._destroyed = true;
+    _deadComponents.push_back(&component);
+    _deadOwners.push_back(component._object);
     component.Retire();
     _componentsDirty = true;
     _deadDue = true;
@@ -137,6 +140,7 @@ void SceneManager::DestroyRecursive(Object& object) {
         Destroy(*component);
     }
     object._destroyed = true;
+    _deadObjects.push_back(&object);
     _deadDue = true;
     object.GetTransform().Retire();
     object.Retire();
@@ -153,7 +157,11 @@ void SceneManager::Destroy(Object& object) {
 
 const std::vector<Object*>& SceneManager::Live() const {
     if (_liveStale) {
-        std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+        // Looked up by address among the few that died rather than read from every object.
+        std::sort(_deadObjects.begin(), _deadObjects.end());
+        std::erase_if(_live, [&](const Object* o) {
+            return std::binary_search(_deadObjects.begin(), _deadObjects.end(), o);
+        });
         _liveStale = false;
     }
     return _live;
@@ -342,29 +350,67 @@ void SceneManager::SortComponents() {
     if (!_componentsDirty) {
         return;
     }
-    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
-    std::stable_sort(_components.begin(), _components.end(), [](const Component* a, const Component* b) {
-        return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
-    });
-    _unstarted.clear();
-    _updates.clear();
-    _lateUpdates.clear();
-    _fixedUpdates.clear();
-    for (Component* component : _components) {
-        const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
-        if (!component->_started) {
-            _unstarted.push_back(component);
+    const auto order = [](const Component* c) { return c->_type ? c->_type->ExecutionOrder : 0; };
+    const auto earlier = [&](const Component* a, const Component* b) { return order(a) < order(b); };
+    const auto dead = [](const Component* c) { return c->_destroyed; };
+    _sorted = std::min(_sorted, _components.size());
+    const auto tail = _components.begin() + static_cast<std::ptrdiff_t>(_sorted);
+    std::stable_sort(tail, _components.end(), earlier);
+    const size_t added = _components.size() - _sorted;
+    if (added * 16 > _sorted) {
+        // Many came (a level load): merged, then the pass lists are remade in one walk.
+        std::inplace_merge(_components.begin(), tail, _components.end(), earlier);
+        std::erase_if(_components, dead);
+        _unstarted.clear();
+        _updates.clear();
+        _lateUpdates.clear();
+        _fixedUpdates.clear();
+        for (Component* component : _components) {
+            const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
+            if (!component->_started) {
+                _unstarted.push_back(component);
+            }
+            if (hooks & HookUpdate) {
+                _updates.push_back(component);
+            }
+            if (hooks & HookLateUpdate) {
+                _lateUpdates.push_back(component);
+            }
+            if (hooks & HookFixedUpdate) {
+                _fixedUpdates.push_back(component);
+            }
         }
-        if (hooks & HookUpdate) {
-            _updates.push_back(component);
+    } else if (added > 0) {
+        // A few came (a spawn): each goes after everything of its order already there, where the
+        // merge would put it, without a walk over the whole scene. Destroyed ones are skipped
+        // here and leave the lists at the end of the frame.
+        _added.assign(tail, _components.end());
+        _components.erase(tail, _components.end());
+        const auto insert = [&](std::vector<Component*>& list, Component* component) {
+            list.insert(std::upper_bound(list.begin(), list.end(), component, earlier), component);
+        };
+        for (Component* component : _added) {
+            if (component->_destroyed) {
+                continue;
+            }
+            const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
+            insert(_components, component);
+            if (!component->_started) {
+                insert(_unstarted, component);
+            }
+            if (hooks & HookUpdate) {
+                insert(_updates, component);
+            }
+            if (hooks & HookLateUpdate) {
+                insert(_lateUpdates, component);
+            }
+            if (hooks & HookFixedUpdate) {
+                insert(_fixedUpdates, component);
+            }
         }
-        if (hooks & HookLateUpdate) {
-            _lateUpdates.push_back(component);
-        }
-        if (hooks & HookFixedUpdate) {
-            _fixedUpdates.push_back(component);
-        }
+        _added.clear();
     }
+    _sorted = _components.size();
     _startsDue = true;
     _componentsDirty = false;
 }
@@ -420,12 +466,27 @@ void SceneManager::EndOfFrame() {
         return;
     }
     _deadDue = false;
+    // The order is restored first, so that what is left of the lists stays in order.
+    SortComponents();
     Live(); // the live list lets go of the dead before they are freed
-    const auto dead = [](const Component* c) { return c->_destroyed; };
+    std::sort(_deadComponents.begin(), _deadComponents.end());
+    const auto dead = [&](const Component* c) {
+        return std::binary_search(_deadComponents.begin(), _deadComponents.end(), c);
+    };
     for (auto* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
         std::erase_if(*list, dead);
     }
+    _sorted = _components.size();
+    // Freed in the order of the objects, and of the components on each, as they were made.
+    std::sort(_deadOwners.begin(), _deadOwners.end());
+    _deadOwners.erase(std::unique(_deadOwners.begin(), _deadOwners.end()), _deadOwners.end());
+    const auto owner = [&](const Object* o) {
+        return std::binary_search(_deadOwners.begin(), _deadOwners.end(), o);
+    };
     for (auto& object : _objects) {
+        if (!owner(object.get())) {
+            continue;
+        }
         auto& components = object->_components;
         for (auto& component : components) {
             if (component->_destroyed) {
@@ -434,12 +495,16 @@ void SceneManager::EndOfFrame() {
         }
         std::erase(components, nullptr);
     }
+    std::sort(_deadObjects.begin(), _deadObjects.end());
     for (auto& object : _objects) {
-        if (object->_destroyed) {
+        if (std::binary_search(_deadObjects.begin(), _deadObjects.end(), object.get())) {
             _graveyardObjects.push_back(std::move(object));
         }
     }
     std::erase(_objects, nullptr);
+    _deadObjects.clear();
+    _deadComponents.clear();
+    _deadOwners.clear();
     // Components before objects: a component's destructor may still look at its object.
     _graveyardComponents.clear();
     _graveyardObjects.clear();
