@@ -15,7 +15,8 @@
 // Bullet). Their time should not grow with the level. The second argument is the physics steps
 // run between iterations (untimed): 1 is how a level runs, and a step over thousands of bodies
 // sweeps the caches, so the timed spawn also pays for reloading its own code and data; 0 keeps
-// the caches warm and shows the work of the spawn alone.
+// the caches warm and shows the work of the spawn alone. "SpawnFrameWork" is what the frame's
+// own passes then do for one spawn and one destroy (the Start pass, the frees at its end).
 
 #include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
@@ -375,6 +376,28 @@ void BM_DespawnPooled(benchmark::State& state) {
     state.SetLabel(std::to_string(count) + " boxes in the level" + (step ? "" : ", no step between"));
 }
 
+/// What the frame does after one Instantiate and one Destroy in a level of `count` boxes, timed:
+/// the Start pass puts the new components in the pass lists, the frame's end frees the dead box.
+/// The spawn and the destroy themselves are untimed.
+void BM_SpawnFrameWork(benchmark::State& state) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    SpawnYard yard(count);
+    engine::scene::SceneManager& scenes = yard.Scenes();
+    scenes.RunStarts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::scene::Object* box = scenes.Instantiate(*yard.Box, nullptr);
+        state.ResumeTiming();
+        scenes.RunStarts();
+        state.PauseTiming();
+        scenes.Destroy(*box);
+        state.ResumeTiming();
+        scenes.EndOfFrame();
+    }
+    state.SetLabel(std::to_string(count) + " boxes in the level");
+}
+
 void BM_SpawnInstantiate(benchmark::State& state) {
     BM_Spawn(state, false);
 }
@@ -385,6 +408,7 @@ void BM_SpawnPooled(benchmark::State& state) {
 BENCHMARK(BM_SpawnInstantiate)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SpawnPooled)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DespawnPooled)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnFrameWork)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -15,6 +15,16 @@
 
 namespace engine::scene {
 
+namespace {
+/// Whether the sorted list holds p: a few are read in a row, many searched.
+template <class T> bool Among(const std::vector<const T*>& sorted, const T* p) {
+    if (sorted.size() <= 8) {
+        return std::find(sorted.begin(), sorted.end(), p) != sorted.end();
+    }
+    return std::binary_search(sorted.begin(), sorted.end(), p);
+}
+} // namespace
+
 SceneManager::SceneManager(AssetDatabase& assets) : _assets(assets) {}
 
 SceneManager::~SceneManager() { DestroyAll(); }
@@ -159,9 +169,7 @@ const std::vector<Object*>& SceneManager::Live() const {
     if (_liveStale) {
         // Looked up by address among the few that died rather than read from every object.
         std::sort(_deadObjects.begin(), _deadObjects.end());
-        std::erase_if(_live, [&](const Object* o) {
-            return std::binary_search(_deadObjects.begin(), _deadObjects.end(), o);
-        });
+        std::erase_if(_live, [&](const Object* o) { return Among(_deadObjects, o); });
         _liveStale = false;
     }
     return _live;
@@ -470,21 +478,18 @@ void SceneManager::EndOfFrame() {
     SortComponents();
     Live(); // the live list lets go of the dead before they are freed
     std::sort(_deadComponents.begin(), _deadComponents.end());
-    const auto dead = [&](const Component* c) {
-        return std::binary_search(_deadComponents.begin(), _deadComponents.end(), c);
-    };
+    const auto dead = [&](const Component* c) { return Among(_deadComponents, c); };
     for (auto* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
         std::erase_if(*list, dead);
     }
     _sorted = _components.size();
-    // Freed in the order of the objects, and of the components on each, as they were made.
+    // One pass over the objects, freeing in the order of the objects, and of the components on
+    // each, as they were made; only the objects that lost something are looked into.
+    _deadOwners.insert(_deadOwners.end(), _deadObjects.begin(), _deadObjects.end());
     std::sort(_deadOwners.begin(), _deadOwners.end());
     _deadOwners.erase(std::unique(_deadOwners.begin(), _deadOwners.end()), _deadOwners.end());
-    const auto owner = [&](const Object* o) {
-        return std::binary_search(_deadOwners.begin(), _deadOwners.end(), o);
-    };
     for (auto& object : _objects) {
-        if (!owner(object.get())) {
+        if (!Among(_deadOwners, object.get())) {
             continue;
         }
         auto& components = object->_components;
@@ -494,10 +499,7 @@ void SceneManager::EndOfFrame() {
             }
         }
         std::erase(components, nullptr);
-    }
-    std::sort(_deadObjects.begin(), _deadObjects.end());
-    for (auto& object : _objects) {
-        if (std::binary_search(_deadObjects.begin(), _deadObjects.end(), object.get())) {
+        if (object->_destroyed) {
             _graveyardObjects.push_back(std::move(object));
         }
     }
