@@ -16,12 +16,19 @@
 namespace engine::scene {
 
 namespace {
-/// Whether the sorted list holds p: a few are read in a row, many searched.
-template <class T> bool Among(const std::vector<const T*>& sorted, const T* p) {
-    if (sorted.size() <= 8) {
-        return std::find(sorted.begin(), sorted.end(), p) != sorted.end();
+/// Takes the `dead` (sorted) out of `list`, keeping its order: a few are looked up one by one,
+/// many in one pass.
+template <class T, class D> void EraseDead(std::vector<T*>& list, const std::vector<const D*>& dead) {
+    if (dead.size() <= 8) {
+        for (const D* d : dead) {
+            const auto it = std::find(list.begin(), list.end(), d);
+            if (it != list.end()) {
+                list.erase(it);
+            }
+        }
+        return;
     }
-    return std::binary_search(sorted.begin(), sorted.end(), p);
+    std::erase_if(list, [&](const T* p) { return std::binary_search(dead.begin(), dead.end(), p); });
 }
 } // namespace
 
@@ -169,7 +176,7 @@ const std::vector<Object*>& SceneManager::Live() const {
     if (_liveStale) {
         // Looked up by address among the few that died rather than read from every object.
         std::sort(_deadObjects.begin(), _deadObjects.end());
-        std::erase_if(_live, [&](const Object* o) { return Among(_deadObjects, o); });
+        EraseDead(_live, _deadObjects);
         _liveStale = false;
     }
     return _live;
@@ -478,20 +485,34 @@ void SceneManager::EndOfFrame() {
     SortComponents();
     Live(); // the live list lets go of the dead before they are freed
     std::sort(_deadComponents.begin(), _deadComponents.end());
-    const auto dead = [&](const Component* c) { return Among(_deadComponents, c); };
     for (auto* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
-        std::erase_if(*list, dead);
+        EraseDead(*list, _deadComponents);
     }
     _sorted = _components.size();
-    // One pass over the objects, freeing in the order of the objects, and of the components on
-    // each, as they were made; only the objects that lost something are looked into.
+    // Freed in the order of the objects, and of the components on each, as they were made; only
+    // the objects that lost something are looked into.
     _deadOwners.insert(_deadOwners.end(), _deadObjects.begin(), _deadObjects.end());
     std::sort(_deadOwners.begin(), _deadOwners.end());
     _deadOwners.erase(std::unique(_deadOwners.begin(), _deadOwners.end()), _deadOwners.end());
-    for (auto& object : _objects) {
-        if (!Among(_deadOwners, object.get())) {
-            continue;
+    _deadSlots.clear();
+    if (_deadOwners.size() <= 8) {
+        for (const Object* owner : _deadOwners) {
+            const auto it = std::find_if(_objects.begin(), _objects.end(),
+                                         [&](const std::unique_ptr<Object>& o) { return o.get() == owner; });
+            if (it != _objects.end()) {
+                _deadSlots.push_back(static_cast<size_t>(it - _objects.begin()));
+            }
         }
+        std::sort(_deadSlots.begin(), _deadSlots.end());
+    } else {
+        for (size_t i = 0; i < _objects.size(); ++i) {
+            if (std::binary_search(_deadOwners.begin(), _deadOwners.end(), _objects[i].get())) {
+                _deadSlots.push_back(i);
+            }
+        }
+    }
+    for (size_t slot : _deadSlots) {
+        std::unique_ptr<Object>& object = _objects[slot];
         auto& components = object->_components;
         for (auto& component : components) {
             if (component->_destroyed) {
@@ -503,7 +524,9 @@ void SceneManager::EndOfFrame() {
             _graveyardObjects.push_back(std::move(object));
         }
     }
-    std::erase(_objects, nullptr);
+    if (!_deadObjects.empty()) {
+        std::erase(_objects, nullptr);
+    }
     _deadObjects.clear();
     _deadComponents.clear();
     _deadOwners.clear();

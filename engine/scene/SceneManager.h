@@ -143,6 +143,7 @@ private:
     mutable std::vector<const Object*> _deadObjects;
     std::vector<const Component*> _deadComponents;
     std::vector<const Object*> _deadOwners;
+    std::vector<size_t> _deadSlots; // scratch of EndOfFrame: where in _objects the owners are
     std::vector<std::unique_ptr<Object>> _graveyardObjects;
     std::vector<std::unique_ptr<Component>> _graveyardComponents;
     std::vector<Component*>* _batch = nullptr;
