@@ -48,6 +48,7 @@ struct PhysicsBody {
     btRigidBody* const Object = &Rigid;
     std::unique_ptr<btCompoundShape> Compound; // when the body is not a single centred shape
     int PairHead = -1; // the first of this body's pairs in its ProxyPairCache's lists (-1: none)
+    int NonStaticIndex = -1; // its place in the Bullet world's non-static bodies (DynamicsWorld; -1: none)
 
     // Transform sync: the world pose the object's transform read after our last write, so a
     // change by game code is seen as a teleport.
