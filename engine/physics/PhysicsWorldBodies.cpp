@@ -88,6 +88,7 @@ void PhysicsWorld::AddQueued() const {
         SetFilter(*body, group, mask);
         _world->addRigidBody(body->Object, group, mask);
         body->InWorld = true;
+        ++_layout;
     }
     _queued.clear();
 }
@@ -104,6 +105,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
     }
     _world->removeRigidBody(body.Object);
     body.InWorld = false;
+    ++_layout;
     _contactsDirty = true;
 }
 
