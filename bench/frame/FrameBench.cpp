@@ -4,6 +4,7 @@
 //
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
+//   build/release/bench_frame --sites=chase   (the same for 60 frames of the chase)
 //   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake)
 //   build/release/bench_frame --chase-frames=600   (the chase case set up, then 600 frames: for perf -D)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
@@ -323,14 +324,15 @@ void PrintPullSites() {
 
 /// Runs a steady-state case for a while, then records the call stacks of every allocation made in
 /// the next frames.
-void PrintSites(bool stress, bool hold) {
-    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120);
+void PrintSites(bool stress, bool hold, int enemies = 0) {
+    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120, enemies);
     constexpr int Frames = 60;
     const size_t before = bench::AllocationCount();
     bench::StartRecordingSites();
     run->Frames(Frames);
     bench::StopRecordingSites();
-    const std::string title = std::string(stress ? "stress" : "sandbox") + (hold ? " hold" : " idle");
+    const std::string title =
+        std::string(stress ? "stress" : "sandbox") + (hold ? " hold" : " idle") + (enemies > 0 ? " chase" : "");
     PrintRecorded(title.c_str(), bench::AllocationCount() - before, Frames);
 }
 
@@ -421,6 +423,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
+        } else if (std::strcmp(argv[i], "--sites=chase") == 0) {
+            PrintSites(true, true, 100);
+            return 0;
         } else if (std::strcmp(argv[i], "--sites=pull") == 0) {
             sites = true;
             pullOnly = true;

@@ -88,7 +88,9 @@ struct GatherCallback : btBroadphaseAabbCallback {
     std::vector<RaycastRegion::Candidate>* Found = nullptr;
 
     bool process(const btBroadphaseProxy* proxy) override {
-        if (Admits(proxy, LayerMask, HitTriggers)) {
+        // The layer first, from the proxy itself: most of a crowded region is on other layers,
+        // and their bodies are not worth a trip to memory.
+        if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & LayerMask) && Admits(proxy, LayerMask, HitTriggers)) {
             auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
             Found->push_back({object, BodyOf(object)->Id});
         }

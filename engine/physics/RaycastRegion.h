@@ -29,6 +29,8 @@ public:
     void Gather(glm::vec3 center, float radius, uint32_t layerMask, bool hitTriggers = false);
     /// As Physics::Raycast with the gathered mask and trigger choice.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const;
+    /// Room for `count` gathered objects, so that gathers up to that many allocate nothing.
+    void Reserve(size_t count) { _candidates.reserve(count); }
     /// Bullet objects gathered by the last Gather.
     size_t Size() const { return _candidates.size(); }
 

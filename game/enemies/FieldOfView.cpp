@@ -43,6 +43,7 @@ void FieldOfView::Start() {
     _vertices.reserve(points + 1);
     _triangles.reserve(3 * points);
     _found.reserve(8);
+    _region.Reserve(64); // the walls and doors around one cone
     if (engine::render::MeshRenderer* filter = viewMeshFilter.Get()) {
         viewMesh = &filter->DynamicMesh();
         viewMesh->Name = "View Mesh";
