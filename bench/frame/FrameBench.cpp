@@ -10,7 +10,9 @@
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
 // Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
-// added at run time, and that yard with 100 melee enemies chasing the player ("Chase"). "Idle" frames
+// added at run time, and that yard with 100 melee enemies let in through the south wall once it
+// rests, running at the player and fighting while the gun pulls ("Chase"; standing and standing_end
+// count the enemies alive when timing starts and ends). "Idle" frames
 // run in play with nobody touching the screen; "Hold" frames run
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
@@ -188,7 +190,8 @@ void BM_Sandbox_Hold(benchmark::State& state) { SteadyFrames(state, "Sandbox_Hol
 void BM_Stress_Idle(benchmark::State& state) { SteadyFrames(state, "Stress_Idle", true, false); }
 void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold", true, true); }
 /// The stress yard with 100 melee enemies on a navmesh laid at run time, all of them alerted and
-/// running at the player while the gun pulls.
+/// running in from beyond the south wall at the player while the gun pulls: timing starts two
+/// seconds after they set off and runs through their arrival and the fight.
 void BM_Stress_Chase(benchmark::State& state) { SteadyFrames(state, "Stress_Chase", true, true, 100); }
 
 /// The first frames of a press in a fresh stress yard: bodies start being grabbed and every coin
