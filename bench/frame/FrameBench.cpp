@@ -4,7 +4,7 @@
 //
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
-//   build/release/bench_frame --sites=chase   (the same for 60 frames of the chase)
+//   build/release/bench_frame --sites=chase   (the same for 300 frames of the chase, the fight included)
 //   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake)
 //   build/release/bench_frame --chase-frames=600   (the chase case set up, then 600 frames: for perf -D)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
@@ -329,7 +329,7 @@ void PrintPullSites() {
 /// the next frames.
 void PrintSites(bool stress, bool hold, int enemies = 0) {
     std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120, enemies);
-    constexpr int Frames = 60;
+    const int Frames = enemies > 0 ? 300 : 60; // the chase: through the enemies' arrival and the fight
     const size_t before = bench::AllocationCount();
     bench::StartRecordingSites();
     run->Frames(Frames);
