@@ -4,11 +4,15 @@
 //
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
+//   build/release/bench_frame --sites=chase   (the same for 300 frames of the chase, the fight included)
 //   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake)
+//   build/release/bench_frame --chase-frames=600   (the chase case set up, then 600 frames: for perf -D)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
 // Cases: the sandbox as authored, and a stress copy with 1,000 more loose bodies and 500 coins
-// added at run time, and that yard with 100 melee enemies chasing the player ("Chase"). "Idle" frames
+// added at run time, and that yard with 100 melee enemies let in through the south wall once it
+// rests, running at the player and fighting while the gun pulls ("Chase"; standing and standing_end
+// count the enemies alive when timing starts and ends). "Idle" frames
 // run in play with nobody touching the screen; "Hold" frames run
 // with the finger held for two seconds already (the gun holding its load on springs, still
 // searching); "Pull" times the first 15 frames after the press in a fresh stress yard, while every
@@ -24,16 +28,20 @@
 #include "bench/frame/SandboxRun.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/Systems.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/render/RenderModule.h"
+#include "game/enemies/Enemy.h"
 
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -64,6 +72,16 @@ double Median(std::vector<int64_t> samples) {
     }
     std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
     return samples[samples.size() / 2] / 1000.0;
+}
+
+/// Enemies still standing (their agents on): the dead ones lie as ragdolls.
+int LivingEnemies(SandboxRun& run) {
+    int alive = 0;
+    for (const Enemy* enemy : run.GetEngine().Scenes().FindObjectsOfType<Enemy>()) {
+        const engine::nav::NavMeshAgent* agent = enemy->NavMeshAgent.Get();
+        alive += agent && agent->IsActiveAndEnabled() ? 1 : 0;
+    }
+    return alive;
 }
 
 int64_t RenderBuildNs(SandboxRun& run) {
@@ -127,6 +145,7 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     }
     const auto* world = run->GetEngine().GetModule<engine::physics::PhysicsWorld>();
     const int awake = world ? world->AwakeBodyCount() : 0;
+    const int standing = enemies > 0 ? LivingEnemies(*run) : 0;
     std::vector<int64_t> samples;
     samples.reserve(1 << 16);
     int64_t pipeline = 0;
@@ -156,6 +175,8 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     state.counters["coins"] = run->AddedCoins();
     if (enemies > 0) {
         state.counters["enemies"] = run->AddedEnemies();
+        state.counters["standing"] = standing;             // alive when timing starts
+        state.counters["standing_end"] = LivingEnemies(*run); // and when it ends
     }
     Keep(name, *run, state.iterations(), median, allocs);
     if (hold) {
@@ -169,7 +190,8 @@ void BM_Sandbox_Hold(benchmark::State& state) { SteadyFrames(state, "Sandbox_Hol
 void BM_Stress_Idle(benchmark::State& state) { SteadyFrames(state, "Stress_Idle", true, false); }
 void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold", true, true); }
 /// The stress yard with 100 melee enemies on a navmesh laid at run time, all of them alerted and
-/// running at the player while the gun pulls.
+/// running in from beyond the south wall at the player while the gun pulls: timing starts two
+/// seconds after they set off and runs through their arrival and the fight.
 void BM_Stress_Chase(benchmark::State& state) { SteadyFrames(state, "Stress_Chase", true, true, 100); }
 
 /// The first frames of a press in a fresh stress yard: bodies start being grabbed and every coin
@@ -305,14 +327,15 @@ void PrintPullSites() {
 
 /// Runs a steady-state case for a while, then records the call stacks of every allocation made in
 /// the next frames.
-void PrintSites(bool stress, bool hold) {
-    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120);
-    constexpr int Frames = 60;
+void PrintSites(bool stress, bool hold, int enemies = 0) {
+    std::unique_ptr<SandboxRun> run = SettledRun(stress, hold, 120, enemies);
+    const int Frames = enemies > 0 ? 300 : 60; // the chase: through the enemies' arrival and the fight
     const size_t before = bench::AllocationCount();
     bench::StartRecordingSites();
     run->Frames(Frames);
     bench::StopRecordingSites();
-    const std::string title = std::string(stress ? "stress" : "sandbox") + (hold ? " hold" : " idle");
+    const std::string title =
+        std::string(stress ? "stress" : "sandbox") + (hold ? " hold" : " idle") + (enemies > 0 ? " chase" : "");
     PrintRecorded(title.c_str(), bench::AllocationCount() - before, Frames);
 }
 
@@ -347,6 +370,53 @@ void PrintAwake() {
     }
 }
 
+/// How the fight stands: enemies left, how near the player and how fast they run.
+void ChaseState(SandboxRun& run, const char* when) {
+    engine::scene::SceneManager& scenes = run.GetEngine().Scenes();
+    const engine::scene::Object* player = scenes.FindObject("Player");
+    const glm::vec3 at = player ? player->GetTransform().GetPosition() : glm::vec3(0.0f);
+    int alive = 0;
+    int running = 0;
+    int near = 0;
+    for (const Enemy* enemy : scenes.FindObjectsOfType<Enemy>()) {
+        const engine::nav::NavMeshAgent* agent = enemy->NavMeshAgent.Get();
+        if (!agent || !agent->GetObject().ActiveInHierarchy() || !agent->IsActiveAndEnabled()) {
+            continue;
+        }
+        ++alive;
+        running += glm::length(agent->Velocity()) > 0.5f ? 1 : 0;
+        near += glm::distance(enemy->GetTransform().GetPosition(), at) < 3.0f ? 1 : 0;
+    }
+    const auto* world = run.GetEngine().GetModule<engine::physics::PhysicsWorld>();
+    std::fprintf(stderr, "%s: player at (%.1f, %.1f); %d enemies with agents, %d running, %d within 3 m; %d bodies awake\n", when,
+                 at.x, at.z, alive, running, near, world ? world->AwakeBodyCount() : 0);
+}
+
+/// The chase case set up once, then `frames` frames untimed by the benchmark library: for a profiler
+/// started with a delay past the setup (the program says how long that took).
+void RunChaseFrames(int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<SandboxRun> run = MakeRun(true, StressSettle, 100);
+    ChaseState(*run, "settled");
+    run->StartGame();
+    run->Frames(2);
+    run->PointerDown();
+    for (int i = 0; i < 6; ++i) {
+        run->Frames(20);
+        ChaseState(*run, "holding");
+    }
+    const auto ready = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "chase ready after %lld ms\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ready - start).count()));
+    std::vector<int64_t> samples;
+    samples.reserve(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        samples.push_back(run->Frame());
+    }
+    std::fprintf(stderr, "%d chase frames, median %.1f us\n", frames, Median(samples));
+    ChaseState(*run, "after");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -356,11 +426,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--sites") == 0) {
             sites = true;
+        } else if (std::strcmp(argv[i], "--sites=chase") == 0) {
+            PrintSites(true, true, 100);
+            return 0;
         } else if (std::strcmp(argv[i], "--sites=pull") == 0) {
             sites = true;
             pullOnly = true;
         } else if (std::strcmp(argv[i], "--awake") == 0) {
             PrintAwake();
+            return 0;
+        } else if (std::strncmp(argv[i], "--chase-frames=", 15) == 0) {
+            RunChaseFrames(std::max(1, std::atoi(argv[i] + 15)));
             return 0;
         } else if (std::strncmp(argv[i], "--assets=", 9) == 0) {
             g_assets = argv[i] + 9;

@@ -73,7 +73,6 @@ SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
     if (_options.Stress) {
         const auto start = std::chrono::steady_clock::now();
         Populate();
-        PopulateEnemies();
         _spawnNs = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
                        .count();
     }
@@ -83,6 +82,11 @@ SandboxRun::SandboxRun(Options options) : _options(std::move(options)) {
     engine::Time::SetTimeScale(1.0f);
     Frames(_options.SettleFrames);
     engine::Time::SetTimeScale(scale);
+    // The horde is let in once the yard rests, as a level wakes its enemies when play starts.
+    if (_options.Stress) {
+        PopulateEnemies();
+        Frames(2); // the enemies start and make their entities
+    }
 }
 
 SandboxRun::~SandboxRun() {
@@ -171,6 +175,17 @@ void SandboxRun::PopulateEnemies() {
         return;
     }
     engine::scene::SceneManager& scenes = _engine->Scenes();
+    // The horde comes in from outside, as it would in a level: the south wall becomes a gate and
+    // the enemies start on the open meadow beyond it, apart from the pile and the coins, then run
+    // across the yard at the player. Enemies made inside the coin field or against the pile start
+    // overlapping bodies, fling them and are killed by them before the fight begins.
+    if (engine::scene::Object* walls = scenes.FindObject("Walls")) {
+        for (engine::scene::Transform* child : walls->GetTransform().Children()) {
+            if (child->GetObject().Name == "Wall South") {
+                child->GetObject().SetActive(false);
+            }
+        }
+    }
     // The yard has no navmesh of its own: its floor, walls and obstacles become one.
     for (const char* level : {"Floor", "Walls", "Obstacles"}) {
         engine::scene::Object* root = scenes.FindObject(level);
@@ -181,7 +196,8 @@ void SandboxRun::PopulateEnemies() {
             root->AddComponent<engine::nav::NavMeshStatic>();
         }
         for (engine::scene::Transform* child : root->GetTransform().Children()) {
-            if (child->GetObject().GetComponent<engine::physics::BoxCollider>()) {
+            if (child->GetObject().ActiveInHierarchy() &&
+                child->GetObject().GetComponent<engine::physics::BoxCollider>()) {
                 child->GetObject().AddComponent<engine::nav::NavMeshStatic>();
             }
         }
@@ -194,18 +210,16 @@ void SandboxRun::PopulateEnemies() {
         throw std::runtime_error("the melee enemy template did not load");
     }
     engine::scene::Object& crowd = scenes.CreateObject("Stress Enemies");
-    // Rows across the south part, around the player's start.
-    for (int i = 0; _addedEnemies < _options.StressEnemies && i < 4 * _options.StressEnemies; ++i) {
-        const float x = -13.0f + static_cast<float>(i % 15) * 1.85f;
-        const float z = -13.6f + static_cast<float>(i / 15) * 1.7f;
-        if (Blocked(x, z) || z > -1.5f) {
-            continue;
-        }
+    // Rows of ten on the meadow south of the gate, 1.6 m apart across and 1.1 m deep.
+    for (int i = 0; _addedEnemies < _options.StressEnemies; ++i) {
+        const float x = -7.2f + static_cast<float>(i % 10) * 1.6f;
+        const float z = -17.0f - static_cast<float>(i / 10) * 1.1f;
         engine::scene::Object* enemy = scenes.Instantiate(*melee, &crowd);
         if (!enemy) {
             throw std::runtime_error("the melee enemy template did not instantiate");
         }
         enemy->GetTransform().LocalPosition = glm::vec3(x, 0.0f, z);
+        enemy->GetTransform().LocalRotation = glm::angleAxis(0.0f, glm::vec3(0.0f, 1.0f, 0.0f));
         ++_addedEnemies;
     }
 }

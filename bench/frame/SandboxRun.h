@@ -23,8 +23,8 @@ public:
         int StressBodies = 1000;
         int StressCoins = 500;
         int SettleFrames = 120; // frames run before the game starts, so piles come to rest
-        int StressEnemies = 0;  // melee enemies placed south of the pile, on a navmesh laid at run time,
-                                // every one hearing the player anywhere
+        int StressEnemies = 0;  // melee enemies on the meadow beyond the south wall (opened as a gate), on
+                                // a navmesh laid at run time, every one hearing the player anywhere
     };
 
     explicit SandboxRun(Options options);

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastRegion.h"
 
 namespace engine::physics {
 
@@ -22,6 +23,27 @@ void Physics::OverlapSphere(glm::vec3 center, float radius, std::vector<Collider
     if (const PhysicsWorld* world = PhysicsWorld::Current()) {
         world->OverlapSphere(center, radius, layerMask, hitTriggers, found);
     }
+}
+
+void RaycastRegion::Gather(glm::vec3 center, float radius, uint32_t layerMask, bool hitTriggers) {
+    _center = center;
+    _radius = radius;
+    _layerMask = layerMask;
+    _hitTriggers = hitTriggers;
+    _candidates.clear();
+    _world = PhysicsWorld::Current();
+    if (_world) {
+        _world->Gather(*this);
+    }
+}
+
+std::optional<RaycastHit> RaycastRegion::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance) const {
+    // Gathered in another engine's world (or none): the running one answers, as Physics::Raycast.
+    const PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world) {
+        return std::nullopt;
+    }
+    return world->Raycast(*this, origin, direction, maxDistance);
 }
 
 std::vector<DebugShape> Physics::DebugShapes() {

@@ -28,6 +28,7 @@ public:
     static std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction,
                                              float maxDistance = std::numeric_limits<float>::infinity(),
                                              uint32_t layerMask = AllLayers, bool hitTriggers = false);
+    /// Many short rays in one place on one mask (a view cone's fan): see RaycastRegion.
     /// Every collider that overlaps the sphere, each once, ordered by creation (stable).
     static std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius,
                                                 uint32_t layerMask = AllLayers, bool hitTriggers = false);

@@ -39,6 +39,7 @@ class BodyPool;
 class CharacterJoint;
 class Collider;
 class PhysicsSettings;
+class RaycastRegion;
 class Rigidbody;
 class SpringJoint;
 struct PhysicsBody;
@@ -107,6 +108,11 @@ public:
     /// See Physics::Raycast.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       uint32_t layerMask, bool hitTriggers) const;
+    /// See RaycastRegion: fills it with what reaches into its sphere.
+    void Gather(RaycastRegion& region) const;
+    /// See RaycastRegion::Raycast.
+    std::optional<RaycastHit> Raycast(const RaycastRegion& region, glm::vec3 origin, glm::vec3 direction,
+                                      float maxDistance) const;
     /// See Physics::OverlapSphere.
     std::vector<Collider*> OverlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                          bool hitTriggers) const;
@@ -168,6 +174,9 @@ private:
     /// Adds the queued bodies to Bullet in the order they were queued. Called before anything
     /// reads the Bullet world, queries included, so it is const like them.
     void AddQueued() const;
+    /// A ray through the whole world, or through a region's gathered objects alone.
+    std::optional<RaycastHit> CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance, uint32_t layerMask,
+                                      bool hitTriggers, const RaycastRegion* region) const;
     Rigidbody* ResolveOwner(const Collider& collider) const;
     void Place(Collider& collider);
     void Detach(Collider& collider);
@@ -225,6 +234,9 @@ private:
     uint64_t _nextBodyId = 1;
     uint64_t _nextColliderId = 1;
     int64_t _steps = 0;
+    // Bumped whenever a Bullet object comes, goes or changes filter, so that a gathered
+    // RaycastRegion knows it is out of date.
+    mutable uint64_t _layout = 0;
 
     // The pairs touching after the last scan, each with the scan that saw it last. Only looked
     // up, never walked for delivery: its order does not matter.

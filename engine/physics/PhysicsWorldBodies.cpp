@@ -88,6 +88,7 @@ void PhysicsWorld::AddQueued() const {
         SetFilter(*body, group, mask);
         _world->addRigidBody(body->Object, group, mask);
         body->InWorld = true;
+        ++_layout;
     }
     _queued.clear();
 }
@@ -104,6 +105,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
     }
     _world->removeRigidBody(body.Object);
     body.InWorld = false;
+    ++_layout;
     _contactsDirty = true;
 }
 
@@ -186,7 +188,10 @@ void PhysicsWorld::Rebuild(Rigidbody& rb) {
         // kinematic body is not.
         object.setMassProps(0.0f, btVector3(0, 0, 0));
         object.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
-        object.forceActivationState(DISABLE_DEACTIVATION);
+        // Awake while it moves: a kinematic body that stands still falls asleep like any other, so
+        // that it stops waking the bodies resting against it (the sync wakes it when moved).
+        object.forceActivationState(ACTIVE_TAG);
+        object.setDeactivationTime(0.0f);
     } else {
         object.setCollisionFlags(flags);
         object.forceActivationState(ACTIVE_TAG);

@@ -64,6 +64,7 @@ void PhysicsWorld::Refilter(PhysicsBody& body) {
     proxy->m_collisionFilterMask = mask;
     // Patching alone keeps the pairs already found; the refresh drops them and finds them anew.
     _world->refreshBroadphaseProxy(body.Object);
+    ++_layout;
     body.Object->activate(true);
     _contactsDirty = true;
 }

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorldDetail.h"
+#include "engine/physics/RaycastRegion.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -79,10 +81,89 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// A Bullet object whose box reaches into the gathered one, admitted by the region's filter.
+struct GatherCallback : btBroadphaseAabbCallback {
+    uint32_t LayerMask = 0;
+    bool HitTriggers = false;
+    std::vector<RaycastRegion::Candidate>* Found = nullptr;
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        // The layer first, from the proxy itself: most of a crowded region is on other layers,
+        // and their bodies are not worth a trip to memory.
+        if ((static_cast<uint32_t>(proxy->m_collisionFilterGroup) & LayerMask) && Admits(proxy, LayerMask, HitTriggers)) {
+            auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            Found->push_back({object, BodyOf(object)->Id});
+        }
+        return true;
+    }
+};
+
+// Whether the segment from `from` along `delta` (t in [0, 1]) enters the box before `limit`.
+bool SegmentEntersBox(const btVector3& from, const btVector3& delta, const btVector3& min, const btVector3& max,
+                      btScalar limit) {
+    btScalar enter = 0;
+    btScalar leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (delta[axis] == 0) {
+            if (from[axis] < min[axis] || from[axis] > max[axis]) {
+                return false;
+            }
+            continue;
+        }
+        const btScalar inverse = 1 / delta[axis];
+        btScalar t0 = (min[axis] - from[axis]) * inverse;
+        btScalar t1 = (max[axis] - from[axis]) * inverse;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+        }
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) {
+            return false;
+        }
+    }
+    return enter <= limit;
+}
+
 } // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                 uint32_t layerMask, bool hitTriggers) const {
+    return CastRay(origin, direction, maxDistance, layerMask, hitTriggers, nullptr);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const RaycastRegion& region, glm::vec3 origin, glm::vec3 direction,
+                                                float maxDistance) const {
+    return CastRay(origin, direction, maxDistance, region._layerMask, region._hitTriggers, &region);
+}
+
+void PhysicsWorld::Gather(RaycastRegion& region) const {
+    region._candidates.clear();
+    AddQueued();
+    region._world = this;
+    region._step = _steps;
+    region._layout = _layout;
+    if (!(region._radius > 0.0f) || !std::isfinite(region._radius) ||
+        !std::isfinite(region._center.x + region._center.y + region._center.z)) {
+        return;
+    }
+    // A little wider than the sphere, so that a ray's end rounded outward still lies inside.
+    const btVector3 reach(1, 1, 1);
+    const btScalar half = region._radius * btScalar(1.001) + btScalar(0.01);
+    GatherCallback callback;
+    callback.LayerMask = region._layerMask;
+    callback.HitTriggers = region._hitTriggers;
+    callback.Found = &region._candidates;
+    _broadphase->aabbTest(ToBullet(region._center) - reach * half, ToBullet(region._center) + reach * half,
+                          callback);
+    // The broadphase's trees give no stable order; ids do.
+    std::sort(region._candidates.begin(), region._candidates.end(),
+              [](const RaycastRegion::Candidate& a, const RaycastRegion::Candidate& b) { return a.Id < b.Id; });
+}
+
+std::optional<RaycastHit> PhysicsWorld::CastRay(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                uint32_t layerMask, bool hitTriggers,
+                                                const RaycastRegion* region) const {
     const float length = glm::length(direction);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(length)) {
         return std::nullopt;
@@ -95,8 +176,34 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 dire
     callback.LayerMask = layerMask;
     callback.HitTriggers = hitTriggers;
     callback.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-    AddQueued();
-    _world->rayTest(from, to, callback);
+    // The region serves the ray only while it holds everything the whole world would offer it:
+    // gathered here since the last step and the last body in or out, the ray inside its sphere.
+    const bool regional = region && region->_world == this && region->_step == _steps &&
+                          region->_layout == _layout && _queued.empty() &&
+                          glm::length(origin - region->_center) + reach <= region->_radius;
+    if (regional) {
+        const btTransform rayFrom(btQuaternion::getIdentity(), from);
+        const btTransform rayTo(btQuaternion::getIdentity(), to);
+        const btVector3 delta = to - from;
+        const btVector3 slack(btScalar(0.001), btScalar(0.001), btScalar(0.001));
+        for (const RaycastRegion::Candidate& candidate : region->_candidates) {
+            if (callback.m_closestHitFraction == btScalar(0)) {
+                break; // as Bullet's own ray walk: nothing can be nearer
+            }
+            btCollisionObject* object = candidate.Object;
+            // The box the broadphase itself tests rays against: a moving body's is widened for its
+            // motion, since Bullet sets it before the step moves the body.
+            const btDbvtVolume& box = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle())->leaf->volume;
+            if (!SegmentEntersBox(from, delta, box.Mins() - slack, box.Maxs() + slack, callback.m_closestHitFraction)) {
+                continue;
+            }
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, object, object->getCollisionShape(),
+                                            object->getWorldTransform(), callback);
+        }
+    } else {
+        AddQueued();
+        _world->rayTest(from, to, callback);
+    }
     if (!callback.hasHit()) {
         return std::nullopt;
     }

@@ -72,8 +72,8 @@ bool PhysicsWorld::SyncIn() {
                 if (!object.isKinematicObject()) {
                     // A teleport: no velocity from the jump.
                     object.setInterpolationWorldTransform(pose);
-                    object.activate(true);
                 }
+                object.activate(true);
                 _world->updateSingleAabb(&object);
                 if (body.Owner && body.Owner->_triggers) {
                     btRigidBody& part = *body.Owner->_triggers->Object;

@@ -43,6 +43,7 @@ void FieldOfView::Start() {
     _vertices.reserve(points + 1);
     _triangles.reserve(3 * points);
     _found.reserve(8);
+    _region.Reserve(64); // the walls and doors around one cone
     if (engine::render::MeshRenderer* filter = viewMeshFilter.Get()) {
         viewMesh = &filter->DynamicMesh();
         viewMesh->Name = "View Mesh";
@@ -119,7 +120,10 @@ glm::vec3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) co
 ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
     const glm::vec3 direction = DirFromAngle(globalAngle, true);
     const glm::vec3 origin = GetTransform().GetPosition();
-    if (const auto hit = engine::physics::Physics::Raycast(origin, direction, viewRadius, obstacleMask)) {
+    // A redraw gathered the region for this origin and mask; a cast from elsewhere asks the world.
+    const auto hit = _drawing ? _region.Raycast(origin, direction, viewRadius)
+                              : engine::physics::Physics::Raycast(origin, direction, viewRadius, obstacleMask);
+    if (hit) {
         return {true, hit->Point, hit->Distance, globalAngle};
     }
     return {false, origin + direction * viewRadius, viewRadius, globalAngle};
@@ -161,6 +165,8 @@ void FieldOfView::DrawFieldOfView() {
     const float stepAngle = viewAngle / static_cast<float>(stepCount);
     const engine::scene::Transform& self = GetTransform();
     const float yaw = self.GetEulerAngles().y;
+    _region.Gather(self.GetPosition(), viewRadius, obstacleMask);
+    _drawing = true;
 
     _points.clear();
     ViewCastInfo previous;
@@ -182,6 +188,8 @@ void FieldOfView::DrawFieldOfView() {
         _points.push_back(cast.point);
         previous = cast;
     }
+
+    _drawing = false;
 
     const glm::mat4 toLocal = glm::inverse(self.LocalToWorld());
     const glm::vec3 cutaway(0.0f, 0.0f, maskCutawayDst);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/physics/RaycastRegion.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Reflect.h"
@@ -28,7 +29,7 @@ class Transform;
 /// An enemy's view cone: what it sees of the player, and the fan drawn on the ground.
 ///
 /// Sight is sampled every 0.6 s (FindVisibleTargets); the fan is rebuilt after the frame's
-/// updates from rays on obstacleMask, refined where neighbouring rays disagree, so that it is
+/// updates from rays on obstacleMask (cast through a region gathered once per redraw), refined where neighbouring rays disagree, so that it is
 /// cut off by walls: every frame while the cone moves, every StillRedrawFrames frames while it
 /// stands. Its buffers are kept between frames: a steady redraw allocates nothing.
 class FieldOfView : public engine::scene::Component {
@@ -69,6 +70,10 @@ private:
     engine::routine::Routine FindTargetsWithDelay(float delay);
 
     std::vector<engine::physics::Collider*> _found;
+    // What the fan's rays can meet, gathered once per redraw around the cone: a pile of loose
+    // bodies on other layers then costs the rays nothing.
+    engine::physics::RaycastRegion _region;
+    bool _drawing = false; // within DrawFieldOfView, whose origin and mask the region holds
     std::vector<glm::vec3> _points;
     std::vector<glm::vec3> _vertices;
     std::vector<uint32_t> _triangles;
