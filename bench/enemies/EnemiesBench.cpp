@@ -12,6 +12,7 @@
 //   build/release/bench_enemies --sites   (where the frames of a 100-enemy chase allocate)
 
 #include "bench/common/AllocationHook.h"
+#include "bench/common/SystemTimes.h"
 #include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -202,20 +203,10 @@ BENCHMARK(BM_Chase)->Arg(13)->Arg(100)->UseManualTime()->Unit(benchmark::kMicros
 
 void PrintSystems() {
     for (const auto& [enemies, report] : g_chase) {
-        std::vector<engine::ecs::SystemTiming> systems = report.Systems;
-        std::sort(systems.begin(), systems.end(),
-                  [](const auto& a, const auto& b) { return a.AverageNs() > b.AverageNs(); });
-        int64_t total = 0;
-        for (const auto& s : systems) {
-            total += s.AverageNs();
-        }
         std::printf("\nChase/%d: median frame %.1f us, pipeline %.1f us per frame, %.2f allocations per frame\n",
-                    enemies, report.FrameMedianUs, static_cast<double>(total) / 1000.0, report.AllocsPerFrame);
-        for (size_t i = 0; i < systems.size() && i < 10; ++i) {
-            std::printf("  %-32s %8.2f us  %5.1f%%\n", systems[i].Name.c_str(),
-                        static_cast<double>(systems[i].AverageNs()) / 1000.0,
-                        total ? 100.0 * static_cast<double>(systems[i].AverageNs()) / static_cast<double>(total) : 0.0);
-        }
+                    enemies, report.FrameMedianUs, static_cast<double>(bench::PipelineNs(report.Systems)) / 1000.0,
+                    report.AllocsPerFrame);
+        bench::PrintSlowestSystems(report.Systems, 10);
     }
 }
 

@@ -24,6 +24,7 @@
 // program prints the per-system times of each case, slowest first.
 
 #include "bench/common/AllocationHook.h"
+#include "bench/common/SystemTimes.h"
 #include "bench/common/ConsoleReport.h"
 #include "bench/frame/SandboxRun.h"
 #include "engine/core/Time.h"
@@ -280,21 +281,12 @@ BENCHMARK(BM_Stress_Spawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 void PrintSystems() {
     for (const auto& [name, report] : g_reports) {
-        std::vector<engine::ecs::SystemTiming> systems = report.Systems;
-        std::sort(systems.begin(), systems.end(),
-                  [](const auto& a, const auto& b) { return a.AverageNs() > b.AverageNs(); });
-        int64_t total = 0;
-        for (const auto& s : systems) {
-            total += s.AverageNs();
-        }
         std::printf("\n%s: %llu frames, median frame %.1f us, pipeline %.1f us per frame, %.2f allocations per "
                     "frame (+%d bodies, +%d coins)\n",
                     name.c_str(), static_cast<unsigned long long>(report.Frames), report.FrameMedianUs,
-                    total / 1000.0, report.AllocsPerFrame, report.Bodies, report.Coins);
-        for (size_t i = 0; i < systems.size() && i < 8; ++i) {
-            std::printf("  %-32s %8.2f us  %5.1f%%\n", systems[i].Name.c_str(), systems[i].AverageNs() / 1000.0,
-                        total ? 100.0 * systems[i].AverageNs() / total : 0.0);
-        }
+                    static_cast<double>(bench::PipelineNs(report.Systems)) / 1000.0, report.AllocsPerFrame,
+                    report.Bodies, report.Coins);
+        bench::PrintSlowestSystems(report.Systems, 8);
         for (const std::string& line : report.Log) {
             std::printf("  log: %s\n", line.c_str());
         }
