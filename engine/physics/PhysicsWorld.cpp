@@ -156,6 +156,7 @@ void PhysicsWorld::OnFixedStep(float step) {
     moving = ApplySprings(step) || moving;
     AddQueued(); // what SyncIn rebuilt or placed
     _world->stepSimulation(step, 1, step);
+    moving = moving || !_world->AwakeBefore().empty();
     WriteBack();
     // With every body asleep and nothing added, taken out or pushed, no manifold changed: the
     // touching pairs stay as they are (this is what makes a settled level cheap).
@@ -163,6 +164,7 @@ void PhysicsWorld::OnFixedStep(float step) {
         _contactsDirty = false;
         ScanContacts();
     }
+    _world->ForgetStep(); // handlers may destroy what the lists point at
     Deliver();
 }
 

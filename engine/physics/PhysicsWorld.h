@@ -21,7 +21,6 @@ class btCollisionDispatcher;
 class btBroadphaseInterface;
 class btOverlappingPairCache;
 class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
 class btCollisionShape;
 
 namespace engine {
@@ -40,6 +39,7 @@ class CharacterJoint;
 class Collider;
 class PhysicsSettings;
 class Rigidbody;
+class SleepingAwareWorld;
 class SpringJoint;
 struct PhysicsBody;
 
@@ -164,6 +164,9 @@ private:
     void DestroyBody(PhysicsBody* body);
     /// Queues the body for Bullet; AddQueued hands it over.
     void AddToWorld(PhysicsBody& body);
+    /// Lists a body as awake after the last step (WasActive), or takes it off that list.
+    void MarkActive(PhysicsBody& body);
+    void UnmarkActive(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
     /// Adds the queued bodies to Bullet in the order they were queued. Called before anything
     /// reads the Bullet world, queries included, so it is const like them.
@@ -187,8 +190,8 @@ private:
     void RemoveConstraint(CharacterJoint& joint);
 
     // The parts of a step: transforms in and out (PhysicsWorldSync.cpp), springs, contacts
-    // (PhysicsWorldContacts.cpp). Each returning bool tells whether anything is awake (or was
-    // just pushed or rebuilt).
+    // (PhysicsWorldContacts.cpp). Each returning bool tells whether anything was just pushed or
+    // rebuilt (what is awake the step itself tells).
     bool SyncIn();
     bool ApplySprings(float step);
     void WriteBack();
@@ -203,7 +206,7 @@ private:
     std::unique_ptr<btOverlappingPairCache> _pairs; // the broadphase's; outlives it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<SleepingAwareWorld> _world;
     bool _worldUsed = false;
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
@@ -221,6 +224,8 @@ private:
     std::vector<SpringJoint*> _springs;                             // in the order they came in
     std::vector<CharacterJoint*> _joints;
     std::vector<Collider*> _unplaced; // left by a body that went; placed at the next step
+    std::vector<PhysicsBody*> _active; // the bodies with WasActive set, in no particular order
+    uint64_t _hierarchy = 0;           // Transform::HierarchyVersion() at the last step's checks
     mutable std::vector<PhysicsBody*> _queued; // see AddToWorld; emptied by AddQueued
     uint64_t _nextBodyId = 1;
     uint64_t _nextColliderId = 1;

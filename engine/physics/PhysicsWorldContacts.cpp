@@ -118,8 +118,10 @@ void PhysicsWorld::ScanContacts() {
             const PhysicsBody& main = *body.Owner->_body;
             const btRigidBody& object = *main.Object;
             const bool kinematic = object.isKinematicObject();
-            const btVector3 linear = kinematic ? object.getLinearVelocity() : main.StepLinear;
-            const btVector3 angular = kinematic ? object.getAngularVelocity() : main.StepAngular;
+            const bool noted = main.NotedStep == _world->NotedSteps(); // else asleep: no velocity
+            const btVector3 zero(0, 0, 0);
+            const btVector3 linear = kinematic ? object.getLinearVelocity() : noted ? main.StepLinear : zero;
+            const btVector3 angular = kinematic ? object.getAngularVelocity() : noted ? main.StepAngular : zero;
             return linear + angular.cross(p - object.getCenterOfMassPosition());
         };
         const btVector3 at = ToBullet(points.front().Point);
