@@ -49,6 +49,8 @@ struct PhysicsBody {
     btRigidBody Rigid; // kept inside, so that bodies made together lie together
     btRigidBody* const Object = &Rigid;
     std::unique_ptr<btCompoundShape> Compound; // when the body is not a single centred shape
+    uint64_t ScanVisit = 0; // the contact scan that last visited this body's manifolds
+    int ManifoldHead = -1; // the first of this body's manifolds in its ContactDispatcher's lists (-1: none)
     int PairHead = -1; // the first of this body's pairs in its ProxyPairCache's lists (-1: none)
 
     // Transform sync: the world pose the object's transform read after our last write, so a

@@ -17,9 +17,7 @@
 #include <vector>
 
 class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
 class btBroadphaseInterface;
-class btOverlappingPairCache;
 class btSequentialImpulseConstraintSolver;
 class btCollisionShape;
 
@@ -35,6 +33,8 @@ class Transform;
 namespace engine::physics {
 
 class BodyPool;
+class ContactDispatcher;
+class ProxyPairCache;
 class CharacterJoint;
 class Collider;
 class PhysicsSettings;
@@ -196,14 +196,16 @@ private:
     bool ApplySprings(float step);
     void WriteBack();
     void ScanContacts();
+    /// What the scan does with one manifold (a btPersistentManifold).
+    void ScanManifold(const void* manifold, uint64_t scan, size_t& seen);
     void Deliver();
     // Drawing between steps (PhysicsWorldInterpolation.cpp).
     bool Interpolated(const PhysicsBody& body, glm::vec3& position, glm::quat& rotation) const;
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btOverlappingPairCache> _pairs; // the broadphase's; outlives it
+    std::unique_ptr<ContactDispatcher> _dispatcher;
+    std::unique_ptr<ProxyPairCache> _pairs; // the broadphase's; outlives it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<SleepingAwareWorld> _world;
@@ -236,6 +238,7 @@ private:
     TouchingPairs _touching;
     uint64_t _scan = 0;
     bool _contactsDirty = false; // a body came or went since the last scan
+    uint64_t _releasesSeen = 0;  // the dispatcher's Releases() at the last scan
     // Scratch buffers of the step, kept to avoid allocations.
     struct Candidate {
         PairKey Key;
