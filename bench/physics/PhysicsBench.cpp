@@ -12,7 +12,11 @@
 // "Spawn" cases put one more box into a level already holding 0, 500 or 2,000: Instantiate of a
 // template with a Rigidbody and a BoxCollider, or the activation of a pooled inactive box, up to
 // the point where a query sees the new body; "Despawn" puts the pooled box back (its body leaves
-// Bullet). Their time should not grow with the level.
+// Bullet). Their time should not grow with the level. The second argument is the physics steps
+// run between iterations (untimed): 1 is how a level runs, and a step over thousands of bodies
+// sweeps the caches, so the timed spawn also pays for reloading its own code and data; 0 keeps
+// the caches warm and shows the work of the spawn alone. "SpawnFrameWork" is what the frame's
+// own passes then do for one spawn and one destroy (the Start pass, the frees at its end).
 
 #include "bench/common/ConsoleReport.h"
 #include "engine/core/Log.h"
@@ -314,11 +318,12 @@ private:
     std::unique_ptr<engine::Engine> _engine;
 };
 
-/// One iteration: the spawn and a query that must see the new body, timed; then the body goes
-/// and a step runs (the step lets the destroyed object leave), untimed.
+/// One iteration: the spawn and a query that must see the new body, timed; then the body goes,
+/// a step runs and the frame ends (freeing a destroyed box), untimed.
 void BM_Spawn(benchmark::State& state, bool pooled) {
     Pile().reset();
     const int count = static_cast<int>(state.range(0));
+    const bool step = state.range(1) != 0;
     SpawnYard yard(count);
     engine::scene::SceneManager& scenes = yard.Scenes();
     const glm::vec3 above(0.0f, 30.0f, 0.0f);
@@ -339,11 +344,15 @@ void BM_Spawn(benchmark::State& state, bool pooled) {
         } else {
             scenes.Destroy(*box);
         }
-        yard.World->OnFixedStep(Step);
+        if (step) {
+            yard.World->OnFixedStep(Step);
+        }
+        scenes.EndOfFrame(); // frees the destroyed box, as the frame's end does
         state.ResumeTiming();
     }
     const bool all = seen == static_cast<int64_t>(state.iterations());
-    state.SetLabel(std::to_string(count) + " boxes in the level" + (all ? "" : "; the ray missed the new box"));
+    state.SetLabel(std::to_string(count) + " boxes in the level" + (step ? "" : ", no step between") +
+                   (all ? "" : "; the ray missed the new box"));
 }
 
 /// One iteration: the pooled box goes back to its pool (deactivated: its body leaves Bullet),
@@ -351,13 +360,40 @@ void BM_Spawn(benchmark::State& state, bool pooled) {
 void BM_DespawnPooled(benchmark::State& state) {
     Pile().reset();
     const int count = static_cast<int>(state.range(0));
+    const bool step = state.range(1) != 0;
     SpawnYard yard(count);
     for (auto _ : state) {
         state.PauseTiming();
         yard.Pooled->SetActive(true);
-        yard.World->OnFixedStep(Step);
+        if (step) {
+            yard.World->OnFixedStep(Step);
+        } else {
+            yard.World->SimulatedObjectCount(); // the body reaches Bullet, as a step would add it
+        }
         state.ResumeTiming();
         yard.Pooled->SetActive(false);
+    }
+    state.SetLabel(std::to_string(count) + " boxes in the level" + (step ? "" : ", no step between"));
+}
+
+/// What the frame does after one Instantiate and one Destroy in a level of `count` boxes, timed:
+/// the Start pass puts the new components in the pass lists, the frame's end frees the dead box.
+/// The spawn and the destroy themselves are untimed.
+void BM_SpawnFrameWork(benchmark::State& state) {
+    Pile().reset();
+    const int count = static_cast<int>(state.range(0));
+    SpawnYard yard(count);
+    engine::scene::SceneManager& scenes = yard.Scenes();
+    scenes.RunStarts();
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::scene::Object* box = scenes.Instantiate(*yard.Box, nullptr);
+        state.ResumeTiming();
+        scenes.RunStarts();
+        state.PauseTiming();
+        scenes.Destroy(*box);
+        state.ResumeTiming();
+        scenes.EndOfFrame();
     }
     state.SetLabel(std::to_string(count) + " boxes in the level");
 }
@@ -369,9 +405,10 @@ void BM_SpawnPooled(benchmark::State& state) {
     BM_Spawn(state, true);
 }
 
-BENCHMARK(BM_SpawnInstantiate)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SpawnPooled)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DespawnPooled)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnInstantiate)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnPooled)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DespawnPooled)->ArgsProduct({{0, 500, 2000}, {1, 0}})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpawnFrameWork)->Arg(0)->Arg(500)->Arg(2000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -52,6 +52,7 @@ struct PhysicsBody {
     uint64_t ScanVisit = 0; // the contact scan that last visited this body's manifolds
     int ManifoldHead = -1; // the first of this body's manifolds in its ContactDispatcher's lists (-1: none)
     int PairHead = -1; // the first of this body's pairs in its ProxyPairCache's lists (-1: none)
+    int NonStaticIndex = -1; // its place in the Bullet world's non-static bodies (DynamicsWorld; -1: none)
 
     // Transform sync: the world pose the object's transform read after our last write, so a
     // change by game code is seen as a teleport.

@@ -4,10 +4,10 @@
 #include "engine/physics/BodyPool.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/ContactDispatcher.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/physics/ProxyPairCache.h"
-#include "engine/physics/SleepingAwareWorld.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/platform/Engine.h"
 
@@ -103,8 +103,10 @@ void PhysicsWorld::MakeBulletWorld() {
     _pairs = std::make_unique<ProxyPairCache>();
     _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    _world = std::make_unique<SleepingAwareWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
-                                                  _configuration.get());
+    // Taking a body out does not walk the level's bodies either, and bodies asleep are not
+    // integrated ahead of the step (see DynamicsWorld).
+    _world = std::make_unique<DynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                             _configuration.get());
     _world->setGravity(ToBullet(_gravity));
     // Bullet refreshes the box of every object each step by default; only awake ones move, and
     // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.

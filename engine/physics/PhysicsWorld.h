@@ -34,12 +34,12 @@ namespace engine::physics {
 
 class BodyPool;
 class ContactDispatcher;
+class DynamicsWorld;
 class ProxyPairCache;
 class CharacterJoint;
 class Collider;
 class PhysicsSettings;
 class Rigidbody;
-class SleepingAwareWorld;
 class SpringJoint;
 struct PhysicsBody;
 
@@ -208,7 +208,7 @@ private:
     std::unique_ptr<ProxyPairCache> _pairs; // the broadphase's; outlives it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<SleepingAwareWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
     bool _worldUsed = false;
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};

@@ -30,7 +30,7 @@ bool PhysicsWorld::SyncIn() {
     // One pass over the bodies (the cost is in touching their memory): poses written by game
     // code and what changed shape. Shape changes are applied after the pass, since rebuilding
     // changes the body list. The velocities before the step are noted by the step itself, for
-    // the bodies awake then only (SleepingAwareWorld).
+    // the bodies awake then only (DynamicsWorld).
     std::vector<Collider*>& replace = _replace;
     std::vector<Rigidbody*>& rebuild = _rebuild;
     std::vector<PhysicsBody*>& statics = _statics;

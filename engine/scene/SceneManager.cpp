@@ -10,9 +10,27 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstddef>
 #include <stdexcept>
 
 namespace engine::scene {
+
+namespace {
+/// Takes the `dead` (sorted) out of `list`, keeping its order: a few are looked up one by one,
+/// many in one pass.
+template <class T, class D> void EraseDead(std::vector<T*>& list, const std::vector<const D*>& dead) {
+    if (dead.size() <= 8) {
+        for (const D* d : dead) {
+            const auto it = std::find(list.begin(), list.end(), d);
+            if (it != list.end()) {
+                list.erase(it);
+            }
+        }
+        return;
+    }
+    std::erase_if(list, [&](const T* p) { return std::binary_search(dead.begin(), dead.end(), p); });
+}
+} // namespace
 
 SceneManager::SceneManager(AssetDatabase& assets) : _assets(assets) {}
 
@@ -128,6 +146,8 @@ void SceneManager::Destroy(Component& component) {
         Guarded(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
     component._destroyed = true;
+    _deadComponents.push_back(&component);
+    _deadOwners.push_back(component._object);
     component.Retire();
     _componentsDirty = true;
     _deadDue = true;
@@ -142,6 +162,7 @@ void SceneManager::DestroyRecursive(Object& object) {
         Destroy(*component);
     }
     object._destroyed = true;
+    _deadObjects.push_back(&object);
     _deadDue = true;
     object.GetTransform().Retire();
     object.Retire();
@@ -158,7 +179,9 @@ void SceneManager::Destroy(Object& object) {
 
 const std::vector<Object*>& SceneManager::Live() const {
     if (_liveStale) {
-        std::erase_if(_live, [](const Object* o) { return o->_destroyed; });
+        // Looked up by address among the few that died rather than read from every object.
+        std::sort(_deadObjects.begin(), _deadObjects.end());
+        EraseDead(_live, _deadObjects);
         _liveStale = false;
     }
     return _live;
@@ -347,34 +370,78 @@ void SceneManager::SortComponents() {
     if (!_componentsDirty) {
         return;
     }
-    std::erase_if(_components, [](const Component* c) { return c->_destroyed; });
-    const auto before = [](const Component* a, const Component* b) {
-        return (a->_type ? a->_type->ExecutionOrder : 0) < (b->_type ? b->_type->ExecutionOrder : 0);
-    };
-    // A stable sort takes a buffer from the heap; removals (a coin taken, an effect ending) leave
-    // the order as it was, so only a list that gained components out of order pays for one.
-    if (!std::is_sorted(_components.begin(), _components.end(), before)) {
-        std::stable_sort(_components.begin(), _components.end(), before);
+    const auto order = [](const Component* c) { return c->_type ? c->_type->ExecutionOrder : 0; };
+    const auto earlier = [&](const Component* a, const Component* b) { return order(a) < order(b); };
+    const auto dead = [](const Component* c) { return c->_destroyed; };
+    _sorted = std::min(_sorted, _components.size());
+    const auto tail = _components.begin() + static_cast<std::ptrdiff_t>(_sorted);
+    // A stable sort takes a buffer from the heap; a spawn of one kind of component is in order
+    // already, so only a tail that came out of order pays for one.
+    if (!std::is_sorted(tail, _components.end(), earlier)) {
+        std::stable_sort(tail, _components.end(), earlier);
     }
-    _unstarted.clear();
-    _updates.clear();
-    _lateUpdates.clear();
-    _fixedUpdates.clear();
-    for (Component* component : _components) {
-        const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
-        if (!component->_started) {
-            _unstarted.push_back(component);
+    const size_t added = _components.size() - _sorted;
+    if (added * 16 > _sorted) {
+        // Many came (a level load): merged, then the pass lists are remade in one walk.
+        std::inplace_merge(_components.begin(), tail, _components.end(), earlier);
+        std::erase_if(_components, dead);
+        _unstarted.clear();
+        _updates.clear();
+        _lateUpdates.clear();
+        _fixedUpdates.clear();
+        for (Component* component : _components) {
+            const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
+            if (!component->_started) {
+                _unstarted.push_back(component);
+            }
+            if (hooks & HookUpdate) {
+                _updates.push_back(component);
+            }
+            if (hooks & HookLateUpdate) {
+                _lateUpdates.push_back(component);
+            }
+            if (hooks & HookFixedUpdate) {
+                _fixedUpdates.push_back(component);
+            }
         }
-        if (hooks & HookUpdate) {
-            _updates.push_back(component);
+        // Room for what play adds (springs, effects, drops), so a spawn joins these lists in a
+        // frame without growing them; more than that still fits, at one growth.
+        const size_t room = _components.size() + _components.size() / 4 + 64;
+        for (std::vector<Component*>* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
+            list->reserve(room);
         }
-        if (hooks & HookLateUpdate) {
-            _lateUpdates.push_back(component);
+        _added.reserve(room - _components.size());
+    } else if (added > 0) {
+        // A few came (a spawn): each goes after everything of its order already there, where the
+        // merge would put it, without a walk over the whole scene. Destroyed ones are skipped
+        // here and leave the lists at the end of the frame.
+        _added.assign(tail, _components.end());
+        _components.erase(tail, _components.end());
+        const auto insert = [&](std::vector<Component*>& list, Component* component) {
+            list.insert(std::upper_bound(list.begin(), list.end(), component, earlier), component);
+        };
+        for (Component* component : _added) {
+            if (component->_destroyed) {
+                continue;
+            }
+            const unsigned hooks = component->_type ? component->_type->FrameHooks : ~0u;
+            insert(_components, component);
+            if (!component->_started) {
+                insert(_unstarted, component);
+            }
+            if (hooks & HookUpdate) {
+                insert(_updates, component);
+            }
+            if (hooks & HookLateUpdate) {
+                insert(_lateUpdates, component);
+            }
+            if (hooks & HookFixedUpdate) {
+                insert(_fixedUpdates, component);
+            }
         }
-        if (hooks & HookFixedUpdate) {
-            _fixedUpdates.push_back(component);
-        }
+        _added.clear();
     }
+    _sorted = _components.size();
     _startsDue = true;
     _componentsDirty = false;
 }
@@ -430,12 +497,38 @@ void SceneManager::EndOfFrame() {
         return;
     }
     _deadDue = false;
+    // The order is restored first, so that what is left of the lists stays in order.
+    SortComponents();
     Live(); // the live list lets go of the dead before they are freed
-    const auto dead = [](const Component* c) { return c->_destroyed; };
+    std::sort(_deadComponents.begin(), _deadComponents.end());
     for (auto* list : {&_components, &_unstarted, &_updates, &_lateUpdates, &_fixedUpdates}) {
-        std::erase_if(*list, dead);
+        EraseDead(*list, _deadComponents);
     }
-    for (auto& object : _objects) {
+    _sorted = _components.size();
+    // Freed in the order of the objects, and of the components on each, as they were made; only
+    // the objects that lost something are looked into.
+    _deadOwners.insert(_deadOwners.end(), _deadObjects.begin(), _deadObjects.end());
+    std::sort(_deadOwners.begin(), _deadOwners.end());
+    _deadOwners.erase(std::unique(_deadOwners.begin(), _deadOwners.end()), _deadOwners.end());
+    _deadSlots.clear();
+    if (_deadOwners.size() <= 8) {
+        for (const Object* owner : _deadOwners) {
+            const auto it = std::find_if(_objects.begin(), _objects.end(),
+                                         [&](const std::unique_ptr<Object>& o) { return o.get() == owner; });
+            if (it != _objects.end()) {
+                _deadSlots.push_back(static_cast<size_t>(it - _objects.begin()));
+            }
+        }
+        std::sort(_deadSlots.begin(), _deadSlots.end());
+    } else {
+        for (size_t i = 0; i < _objects.size(); ++i) {
+            if (std::binary_search(_deadOwners.begin(), _deadOwners.end(), _objects[i].get())) {
+                _deadSlots.push_back(i);
+            }
+        }
+    }
+    for (size_t slot : _deadSlots) {
+        std::unique_ptr<Object>& object = _objects[slot];
         auto& components = object->_components;
         for (auto& component : components) {
             if (component->_destroyed) {
@@ -443,13 +536,16 @@ void SceneManager::EndOfFrame() {
             }
         }
         std::erase(components, nullptr);
-    }
-    for (auto& object : _objects) {
         if (object->_destroyed) {
             _graveyardObjects.push_back(std::move(object));
         }
     }
-    std::erase(_objects, nullptr);
+    if (!_deadObjects.empty()) {
+        std::erase(_objects, nullptr);
+    }
+    _deadObjects.clear();
+    _deadComponents.clear();
+    _deadOwners.clear();
     // Components before objects: a component's destructor may still look at its object.
     _graveyardComponents.clear();
     _graveyardObjects.clear();

@@ -116,7 +116,8 @@ private:
     void BeginBatch() { ++_batchDepth; }
     void EndBatch(std::vector<Component*>& created);
     void Awaken(Component& component);
-    /// Drops destroyed components from the pass list and restores execution order after additions.
+    /// Restores execution order after additions: a few new components are each put in their
+    /// place, many are merged in (dropping destroyed ones on the way).
     void SortComponents();
     template <class Hook>
     void ForEachRunnable(const std::vector<Component*>& pass, Hook hook);
@@ -126,14 +127,23 @@ private:
     mutable std::vector<Object*> _live; // may still hold objects destroyed since the last Live()
     mutable bool _liveStale = false;
     std::vector<Component*> _components; // lifecycle order: execution order, then creation
-    // Subsets of _components in its order, remade when it changes: the ones not started yet, and
-    // the ones whose type has an Update, a LateUpdate or a FixedUpdate of its own.
+    size_t _sorted = 0; // _components up to here are in order; the rest came since, in attach order
+    std::vector<Component*> _added; // scratch of SortComponents
+    // Subsets of _components in its order, kept in step with it: the ones not started yet, and
+    // the ones whose type has an Update, a LateUpdate or a FixedUpdate of its own. Destroyed ones
+    // may stay in all of these until the end of the frame; every pass skips them.
     std::vector<Component*> _unstarted;
     std::vector<Component*> _updates;
     std::vector<Component*> _lateUpdates;
     std::vector<Component*> _fixedUpdates;
     bool _startsDue = false; // something was attached, woken or activated since the last Start pass
     bool _deadDue = false;   // something was destroyed since the last EndOfFrame
+    // What was destroyed since the last EndOfFrame (and the objects whose components were), so
+    // that the end of the frame and the live list visit only those, not the whole scene.
+    mutable std::vector<const Object*> _deadObjects;
+    std::vector<const Component*> _deadComponents;
+    std::vector<const Object*> _deadOwners;
+    std::vector<size_t> _deadSlots; // scratch of EndOfFrame: where in _objects the owners are
     std::vector<std::unique_ptr<Object>> _graveyardObjects;
     std::vector<std::unique_ptr<Component>> _graveyardComponents;
     std::vector<Component*>* _batch = nullptr;

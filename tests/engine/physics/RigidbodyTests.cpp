@@ -10,6 +10,7 @@ namespace physics_test {
 namespace {
 
 using RigidbodyTests = PhysicsTestContext;
+using engine::physics::Collider;
 using engine::physics::ForceMode;
 using engine::physics::Rigidbody;
 using engine::physics::RigidbodyConstraints;
@@ -209,6 +210,72 @@ TEST_F(RigidbodyTests, ADeactivatedObjectLeavesTheSimulationUntilItIsActiveAgain
     box.SetActive(true);
     Step(150);
     EXPECT_NEAR(Position(box).y, 0.5f, 0.01f) << "both back: it lands on the floor";
+}
+
+TEST_F(RigidbodyTests, ABodyTakenOutAndPutBackManyTimesAmongManyStillCollidesAndIsFoundAndTheOthersStillMove) {
+    Floor();
+    // 144 crates resting on the floor 2 m apart; the pooled box comes and goes in the gap at x = z = 0.
+    std::vector<scene::Object*> crates;
+    for (int i = 0; i < 144; ++i) {
+        const glm::vec3 at((i % 12) * 2.0f - 11.0f, 0.5f, (i / 12) * 2.0f - 11.0f);
+        crates.push_back(&Box("Crate" + std::to_string(i), at, glm::vec3(1.0f)));
+    }
+    scene::Object& pooled = Box("Pooled", glm::vec3(0.0f, 2.0f, 0.0f), glm::vec3(0.6f));
+    pooled.AddComponent<ContactRecorder>();
+    pooled.SetActive(false);
+    Step(60);
+    const glm::vec3 down(0.0f, -1.0f, 0.0f);
+    auto hitName = [&](glm::vec3 from) {
+        const auto hit = engine::physics::Physics::Raycast(from, down, 10.0f);
+        return hit ? hit->Collider->GetObject().Name : std::string("nothing");
+    };
+    auto overlaps = [&](glm::vec3 at, scene::Object& object) {
+        for (Collider* collider : engine::physics::Physics::OverlapSphere(at, 0.2f)) {
+            if (&collider->GetObject() == &object) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Contacts().clear();
+        // Out of its pool as new: upright, still, 2 m up.
+        pooled.GetTransform().LocalPosition = glm::vec3(0.0f, 2.0f, 0.0f);
+        pooled.GetTransform().LocalRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        Body(pooled).SetVelocity(glm::vec3(0.0f));
+        Body(pooled).SetAngularVelocity(glm::vec3(0.0f));
+        pooled.SetActive(true);
+        EXPECT_EQ(hitName(glm::vec3(0.0f, 5.0f, 0.0f)), "Pooled") << "a query sees the body as it comes";
+        // Crates leave from all over the body lists, and another is lifted: it falls only if it
+        // is still stepped.
+        scene::Object& gone = *crates[(round * 37) % crates.size()];
+        const glm::vec3 gonePlace = Position(gone);
+        Scenes().Destroy(gone);
+        crates.erase(crates.begin() + (round * 37) % crates.size());
+        scene::Object& lifted = *crates[(round * 53 + 5) % crates.size()];
+        const glm::vec3 restPlace = Position(lifted);
+        lifted.GetTransform().LocalPosition = restPlace + glm::vec3(0.0f, 1.5f, 0.0f);
+        Step(60);
+        EXPECT_NEAR(Position(pooled).y, 0.3f, 0.02f) << "it lands on the floor";
+        bool landed = false;
+        for (const Contact& contact : ContactsOf("Pooled")) {
+            landed = landed || contact.Other == "Floor";
+        }
+        EXPECT_TRUE(landed) << "its landing is reported";
+        EXPECT_TRUE(overlaps(glm::vec3(0.0f, 0.3f, 0.0f), pooled));
+        EXPECT_NEAR(Position(lifted).y, restPlace.y, 0.02f) << lifted.Name << " falls back";
+        EXPECT_EQ(hitName(gonePlace + glm::vec3(0.0f, 3.0f, 0.0f)), "Floor") << "a destroyed crate is not found";
+
+        pooled.SetActive(false);
+        EXPECT_EQ(hitName(glm::vec3(0.0f, 5.0f, 0.0f)), "Floor") << "a body put away is not found";
+        EXPECT_FALSE(overlaps(glm::vec3(0.0f, 0.3f, 0.0f), pooled));
+        Step();
+    }
+    EXPECT_EQ(World().SimulatedObjectCount(), 1 + 144 - 30);
+    for (scene::Object* crate : crates) {
+        EXPECT_NEAR(Position(*crate).y, 0.5f, 0.02f) << crate->Name << " stays at rest";
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,55 @@ TEST_F(SceneLifecycle, AwakeEnableStartAndUpdateFollowFileOrderSortedByExecution
     Journal().clear();
     Tick(3);
     EXPECT_THAT(Events(), IsEmpty()) << "Start runs once";
+}
+
+TEST_F(SceneLifecycle, UpdatesKeepExecutionOrderThenCreationWhileComponentsComeAndGoFrameByFrame) {
+    // A scene of many probes of three orders; each frame two come (spawns) and one object goes,
+    // and the Update pass must run the survivors by execution order, then by creation.
+    struct Alive {
+        int Order;
+        std::string Label;
+        Object* Owner;
+    };
+    std::vector<Alive> alive;
+    int made = 0;
+    auto add = [&](int kind) {
+        const std::string label = "P" + std::to_string(made++);
+        Object& object = Scenes().CreateObject(label);
+        LifeProbe& probe = kind == 0   ? object.AddComponent<LifeProbeEarly>()
+                           : kind == 1 ? object.AddComponent<LifeProbe>()
+                                       : static_cast<LifeProbe&>(object.AddComponent<LifeProbeLate>());
+        probe.Label = label;
+        alive.push_back({kind == 0 ? -10 : kind == 1 ? 0 : 10, label, &object});
+    };
+    for (int i = 0; i < 60; ++i) {
+        add(i % 3);
+    }
+    Tick();
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        add((frame * 2) % 3);
+        add((frame * 2 + 1) % 3);
+        const size_t gone = (frame * 7) % alive.size();
+        Scenes().Destroy(*alive[gone].Owner);
+        alive.erase(alive.begin() + static_cast<std::ptrdiff_t>(gone));
+        Journal().clear();
+        Tick();
+        std::vector<Alive> expected = alive;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Alive& a, const Alive& b) { return a.Order < b.Order; });
+        std::vector<std::string> want;
+        for (const Alive& entry : expected) {
+            want.push_back(entry.Label + ".Update");
+        }
+        std::vector<std::string> got;
+        for (const std::string& entry : Journal()) {
+            if (entry.ends_with(".Update")) {
+                got.push_back(entry);
+            }
+        }
+        ASSERT_EQ(got, want);
+    }
 }
 
 TEST_F(SceneLifecycle, StartRunsOnceBeforeTheFirstUpdateOfComponentsAddedOrEnabledLater) {
