@@ -10,15 +10,21 @@ ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
     _entries.reserve(16384);
 }
 
-int* ContactDispatcher::HeadOf(const btCollisionObject* object) {
-    auto* body = object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
+PhysicsBody* ContactDispatcher::BodyOf(const btCollisionObject* object) {
+    return object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
+}
+
+const int* ContactDispatcher::HeadOf(const btCollisionObject* object) {
+    const PhysicsBody* body = BodyOf(object);
     return body ? &body->ManifoldHead : nullptr;
 }
 
-void ContactDispatcher::Link(int* head, btPersistentManifold* manifold) {
-    if (!head) {
+void ContactDispatcher::Link(PhysicsBody* body, btPersistentManifold* manifold) {
+    if (!body) {
         return;
     }
+    int* head = &body->ManifoldHead;
+    ++body->ManifoldCount;
     int entry = _free;
     if (entry >= 0) {
         _free = _entries[entry].Next;
@@ -30,16 +36,17 @@ void ContactDispatcher::Link(int* head, btPersistentManifold* manifold) {
     *head = entry;
 }
 
-void ContactDispatcher::Unlink(int* head, const btPersistentManifold* manifold) {
-    if (!head) {
+void ContactDispatcher::Unlink(PhysicsBody* body, const btPersistentManifold* manifold) {
+    if (!body) {
         return;
     }
-    for (int* link = head; *link >= 0; link = &_entries[*link].Next) {
+    for (int* link = &body->ManifoldHead; *link >= 0; link = &_entries[*link].Next) {
         const int entry = *link;
         if (_entries[entry].Manifold == manifold) {
             *link = _entries[entry].Next;
             _entries[entry].Next = _free;
             _free = entry;
+            --body->ManifoldCount;
             return;
         }
     }
@@ -48,9 +55,9 @@ void ContactDispatcher::Unlink(int* head, const btPersistentManifold* manifold) 
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* body0,
                                                         const btCollisionObject* body1) {
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
-    Link(HeadOf(body0), manifold);
+    Link(BodyOf(body0), manifold);
     if (body1 != body0) {
-        Link(HeadOf(body1), manifold);
+        Link(BodyOf(body1), manifold);
     }
     return manifold;
 }
@@ -59,9 +66,9 @@ void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
     ++_releases;
     const btCollisionObject* body0 = manifold->getBody0();
     const btCollisionObject* body1 = manifold->getBody1();
-    Unlink(HeadOf(body0), manifold);
+    Unlink(BodyOf(body0), manifold);
     if (body1 != body0) {
-        Unlink(HeadOf(body1), manifold);
+        Unlink(BodyOf(body1), manifold);
     }
     btCollisionDispatcher::releaseManifold(manifold);
 }

@@ -9,10 +9,12 @@
 
 namespace engine::physics {
 
+struct PhysicsBody;
+
 /// Bullet's collision dispatcher that also knows the contact manifolds of each body, so the
 /// contact scan can visit those of the bodies awake in a step instead of every manifold of the
 /// level. Bullet keeps one array of all manifolds; here each body (PhysicsBody::ManifoldHead)
-/// heads a list of the manifolds it is in, linked through one array of entries that grows only
+/// heads a list of the manifolds it is in (ManifoldCount of them), linked through one array of entries that grows only
 /// past the most manifolds the level ever had at once. Every manifold Bullet makes or frees goes
 /// through getNewManifold and releaseManifold, a compound's manifolds of its children included.
 class ContactDispatcher : public btCollisionDispatcher {
@@ -43,9 +45,10 @@ private:
         int Next; // the next entry of the same body's list, -1 at the end
     };
 
-    static int* HeadOf(const btCollisionObject* object);
-    void Link(int* head, btPersistentManifold* manifold);
-    void Unlink(int* head, const btPersistentManifold* manifold);
+    static PhysicsBody* BodyOf(const btCollisionObject* object);
+    static const int* HeadOf(const btCollisionObject* object);
+    void Link(PhysicsBody* body, btPersistentManifold* manifold);
+    void Unlink(PhysicsBody* body, const btPersistentManifold* manifold);
 
     std::vector<Entry> _entries;
     int _free = -1; // entries no list uses, linked through Next

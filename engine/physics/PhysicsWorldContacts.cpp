@@ -7,7 +7,8 @@
 
 namespace engine::physics {
 
-void PhysicsWorld::ScanManifold(const void* pointer, uint64_t scan, size_t& seen) {
+// Inlined into both of its loops: in a full scan it runs for every manifold of the level.
+[[gnu::always_inline]] inline void PhysicsWorld::ScanManifold(const void* pointer, uint64_t scan, size_t& seen) {
     const auto* manifold = static_cast<const btPersistentManifold*>(pointer);
     const int points = manifold->getNumContacts();
     if (points == 0) {
@@ -73,6 +74,17 @@ void PhysicsWorld::ScanContacts() {
     // in the step tell everything: the touching pairs of bodies that slept through it stay as
     // they were.
     bool partial = !_contactsDirty && _dispatcher->Releases() == _releasesSeen;
+    if (partial) {
+        // Following the bodies' lists reads manifolds scattered in memory, twice, where the full
+        // scan streams through them: worth it only while the awake bodies hold a small part.
+        size_t listed = 0;
+        for (const std::vector<PhysicsBody*>* list : {&_world->AwakeBefore(), &_world->AwakeAfter()}) {
+            for (const PhysicsBody* body : *list) {
+                listed += static_cast<size_t>(body->ManifoldCount);
+            }
+        }
+        partial = listed * 4 < static_cast<size_t>(_dispatcher->getNumManifolds());
+    }
     for (const std::vector<PhysicsBody*>* list : {&_world->AwakeBefore(), &_world->AwakeAfter()}) {
         for (size_t i = 0; i < list->size() && partial; ++i) {
             PhysicsBody& body = *(*list)[i];
