@@ -51,8 +51,11 @@ struct PhysicsBody;
 ///     scale or parenting rebuilds the shapes concerned, and the velocity of every body is noted;
 ///  2. character joints that can come in do, spring joints apply their forces;
 ///  3. exactly one Bullet step of `step` seconds;
-///  4. every moving dynamic body writes its pose to its transform;
-///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed):
+///  4. every moving dynamic body writes its pose to its transform (only bodies awake in the step
+///     or after the last one are visited);
+///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed;
+///     while no body came or went and no manifold was freed, it reads only the manifolds of the
+///     bodies awake in the step, since those of sleeping pairs did not change):
 ///     each pair of colliders that started touching in this step raises one OnCollisionEnter (or
 ///     OnTriggerEnter when either is a trigger) on every live component, enabled or not, of both
 ///     colliders' objects, and of their bodies' objects where those differ. A pair counts as
