@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Reflect.h"
 
 #include <string>
 
@@ -24,4 +25,6 @@ public:
     void Dowork(int type, const std::string& msg);
 
     void OnDestroy() override;
+
+    static void Reflect(engine::scene::TypeBuilder<KilnSDKCallback>& type);
 };

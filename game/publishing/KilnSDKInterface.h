@@ -67,4 +67,8 @@ protected:
     virtual void SendMessageToAndroid(int type, const std::string& msg) = 0;
     /// Asks one named readiness flag; a failure is logged and answers false.
     virtual bool AskFlag(const char* method) = 0;
+
+private:
+    /// This platform's own bridge (PlatformSDK.cpp).
+    static std::unique_ptr<KilnSDKInterface> MakePlatformBridge();
 };
