@@ -9,7 +9,8 @@
 
 ENGINE_REFLECT(FirstIn);
 
-void FirstIn::Reflect(engine::scene::TypeBuilder<FirstIn>&) {}
+void FirstIn::Reflect(engine::scene::TypeBuilder<FirstIn>&) {
+}
 
 void FirstIn::Start() {
     KilnSDKInterface& sdk = KilnSDKInterface::Instance();

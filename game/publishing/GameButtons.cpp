@@ -38,7 +38,8 @@ void GameButtons::Start() {
 }
 
 void GameButtons::OnDestroy() {
-    if (engine::ui::Button* button = GetObject().GetComponent<engine::ui::Button>(); button && _listener >= 0) {
+    if (engine::ui::Button* button = GetObject().GetComponent<engine::ui::Button>();
+        button && _listener >= 0) {
         button->RemoveListener(_listener);
     }
 }

@@ -11,7 +11,9 @@ ENGINE_REFLECT(IdCard);
 
 void IdCard::Reflect(engine::scene::TypeBuilder<IdCard>& type) {
     // ID stays out of the reflected fields: the overlay and the scripts would show it.
-    type.Field("Input", &IdCard::Input).Field("Output", &IdCard::Output).Method("Verification", &IdCard::Verification);
+    type.Field("Input", &IdCard::Input)
+        .Field("Output", &IdCard::Output)
+        .Method("Verification", &IdCard::Verification);
 }
 
 namespace {
@@ -20,7 +22,9 @@ constexpr std::array<int, 17> Weights{7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5
 // Weighted sum modulo 11 -> check character.
 constexpr std::array<char, 11> CheckCharacters{'1', '0', 'X', '9', '8', '7', '6', '5', '4', '3', '2'};
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
 } // namespace
 

@@ -53,17 +53,26 @@ void SDKManager::Reflect(engine::scene::TypeBuilder<SDKManager>& type) {
 }
 
 SDKManager::Channel SDKManager::BuildChannel() {
-    if (Version::IsXiaoMi()) return Channel::XiaoMi;
-    if (Version::IsDouYin()) return Channel::DouYin;
-    if (Version::IsHuaWei()) return Channel::HuaWei;
-    if (Version::IsOppo()) return Channel::Oppo;
-    if (Version::IsVivo()) return Channel::Vivo;
+    if (Version::IsXiaoMi())
+        return Channel::XiaoMi;
+    if (Version::IsDouYin())
+        return Channel::DouYin;
+    if (Version::IsHuaWei())
+        return Channel::HuaWei;
+    if (Version::IsOppo())
+        return Channel::Oppo;
+    if (Version::IsVivo())
+        return Channel::Vivo;
     return Channel::Other;
 }
 
-void SDKManager::SetChannel(Channel channel) { NextChannelSlot() = channel; }
+void SDKManager::SetChannel(Channel channel) {
+    NextChannelSlot() = channel;
+}
 
-SDKManager::Channel SDKManager::NextChannel() { return NextChannelSlot(); }
+SDKManager::Channel SDKManager::NextChannel() {
+    return NextChannelSlot();
+}
 
 SDKManager* SDKManager::Instance() {
     if (SDKManager* live = _instance.Get()) {
@@ -108,7 +117,8 @@ void SDKManager::OnDestroy() {
 
 void SDKManager::Update() {
     using engine::input::Input;
-    if (ExitOnBackKey && (Input::GetKeyDown("Escape") || Input::GetKeyDown("AC Back") || Input::GetKeyDown("AC Home"))) {
+    if (ExitOnBackKey &&
+        (Input::GetKeyDown("Escape") || Input::GetKeyDown("AC Back") || Input::GetKeyDown("AC Home"))) {
         Exit();
     }
     // The cool-down runs on game time, so it also waits while the menu stands the game still.
@@ -188,7 +198,9 @@ void SDKManager::ShowBigNative() {
     sdk.showBigNative();
 }
 
-void SDKManager::HidenBigNative() { KilnSDKInterface::Instance().hideBigNative(); }
+void SDKManager::HidenBigNative() {
+    KilnSDKInterface::Instance().hideBigNative();
+}
 
 void SDKManager::ShowInters() {
     engine::scene::Ref<SDKManager> self(this);
@@ -254,6 +266,10 @@ void SDKManager::Login() {
     KilnSDKInterface::Instance().Login();
 }
 
-void SDKManager::UmCustomeEvent(const std::string& eventName) { KilnSDKInterface::Instance().UmCustomEvent(eventName); }
+void SDKManager::UmCustomeEvent(const std::string& eventName) {
+    KilnSDKInterface::Instance().UmCustomEvent(eventName);
+}
 
-void SDKManager::Exit() { KilnSDKInterface::Instance().Exit(); }
+void SDKManager::Exit() {
+    KilnSDKInterface::Instance().Exit();
+}

@@ -77,8 +77,12 @@ private:
     static constexpr bool IsPhoneBuild = false;
 #endif
 
-    bool ArmsInterstitials() const { return _channel == Channel::XiaoMi || _channel == Channel::DouYin; }
-    bool ArmsSplashes() const { return _channel == Channel::Oppo || _channel == Channel::Vivo; }
+    bool ArmsInterstitials() const {
+        return _channel == Channel::XiaoMi || _channel == Channel::DouYin;
+    }
+    bool ArmsSplashes() const {
+        return _channel == Channel::Oppo || _channel == Channel::Vivo;
+    }
 
     Channel _channel = Channel::XiaoMi;
     bool _listening = false;

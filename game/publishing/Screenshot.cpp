@@ -12,7 +12,9 @@
 
 ENGINE_REFLECT(Screenshot);
 
-void Screenshot::Reflect(engine::scene::TypeBuilder<Screenshot>& type) { type.Field("HotKey", &Screenshot::HotKey); }
+void Screenshot::Reflect(engine::scene::TypeBuilder<Screenshot>& type) {
+    type.Field("HotKey", &Screenshot::HotKey);
+}
 
 std::string Screenshot::PathFor(double gameSeconds) {
     // The shortest decimal that reads back as the same number: "12.5", not "12.500000".
@@ -53,8 +55,8 @@ void Screenshot::Capture::OnRenderDone() {
         engine::Log::Write("Screenshot " + path + " not taken: nothing is drawn without a window");
         return;
     }
-    const engine::render::Image2D image =
-        engine::render::Screenshot::ReadFramebuffer(engine::render::Screen::Width(), engine::render::Screen::Height());
+    const engine::render::Image2D image = engine::render::Screenshot::ReadFramebuffer(
+        engine::render::Screen::Width(), engine::render::Screen::Height());
     std::string error;
     if (engine::render::Screenshot::WritePng(image, path, error)) {
         engine::Log::Write("Screenshot saved: " + path);

@@ -29,7 +29,9 @@ void ToastFade::Restart() {
     }
 }
 
-void ToastFade::OnEnable() { Restart(); }
+void ToastFade::OnEnable() {
+    Restart();
+}
 
 void ToastFade::Update() {
     const double shown = engine::Time::RealTime() - _shownAt;

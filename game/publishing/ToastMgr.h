@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 #include "game/util/SingletonSceneScript.h"
 
 #include <functional>

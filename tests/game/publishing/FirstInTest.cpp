@@ -21,10 +21,13 @@ constexpr int Login = 1, Banner = 4, Splash = 11;
 class FirstInTest : public ::testing::Test, public PublishingTest {
 protected:
     FirstInTest() {
-        assets.Write("test/Boot.json", R"({"objects": [{"name": "Launch", "components": [{"type": "FirstIn"}]}]})");
+        assets.Write("test/Boot.json",
+                     R"({"objects": [{"name": "Launch", "components": [{"type": "FirstIn"}]}]})");
         assets.Write("test/Level.json", R"({"objects": [{"name": "Scenery"}]})");
     }
-    void Load(const char* scene) { ASSERT_TRUE(scenes.LoadSceneFile((assets.Root() / "test" / scene).string())); }
+    void Load(const char* scene) {
+        ASSERT_TRUE(scenes.LoadSceneFile((assets.Root() / "test" / scene).string()));
+    }
     /// Banner requests (code 4) among the requests since the last call.
     int Banners() {
         int n = 0;
@@ -73,7 +76,8 @@ TEST_F(FirstInTest, ASecondFirstInSendsNoSecondLoginOrSplashButBringsTheBannerAg
 
 TEST(FirstInChannels, AHuaWeiBuildShowsNoOpeningSplash) {
     PublishingTest run(SDKManager::Channel::HuaWei);
-    run.assets.Write("test/Boot.json", R"({"objects": [{"name": "Launch", "components": [{"type": "FirstIn"}]}]})");
+    run.assets.Write("test/Boot.json",
+                     R"({"objects": [{"name": "Launch", "components": [{"type": "FirstIn"}]}]})");
     ASSERT_TRUE(run.scenes.LoadSceneFile((run.assets.Root() / "test/Boot.json").string()));
     run.Frames(1);
     EXPECT_EQ(run.bridge->TakeCodes(), Codes{Login});

@@ -29,8 +29,10 @@ public:
 
     std::vector<Request> Requests;
     bool Network = true;
-    std::map<std::string, bool> Flags{
-        {"getIntersFlag", true}, {"getBigNativeFlag", true}, {"getVideoFlag", true}, {"getHiddenVideoFlag", true}};
+    std::map<std::string, bool> Flags{{"getIntersFlag", true},
+                                      {"getBigNativeFlag", true},
+                                      {"getVideoFlag", true},
+                                      {"getHiddenVideoFlag", true}};
 
     bool IsNetworkReachable() override { return Network; }
 
@@ -74,7 +76,9 @@ public:
     BusRecorder(const BusRecorder&) = delete;
     BusRecorder& operator=(const BusRecorder&) = delete;
 
-    void OnClientEventHandler(ClientEventType type, std::span<const std::any>) override { Seen.push_back(type); }
+    void OnClientEventHandler(ClientEventType type, std::span<const std::any>) override {
+        Seen.push_back(type);
+    }
     int Count(ClientEventType type) const {
         int n = 0;
         for (ClientEventType seen : Seen) {
