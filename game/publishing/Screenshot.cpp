@@ -24,7 +24,9 @@ std::string Screenshot::PathFor(double gameSeconds) {
     return "./Screenshot-" + stamp + ".png";
 }
 
-void Screenshot::Awake() {
+void Screenshot::Start() {
+    // Joined here rather than on waking: a template instantiated from inside a module's hook (an
+    // animation event) must not grow the module list while the engine walks it.
     if (engine::Engine* running = engine::Engine::Current()) {
         running->AddModule(_capture);
         _attachedTo = running;
@@ -32,9 +34,16 @@ void Screenshot::Awake() {
 }
 
 void Screenshot::OnDestroy() {
-    if (_attachedTo && _attachedTo == engine::Engine::Current()) {
-        _attachedTo->RemoveModule(_capture);
+    engine::Engine* running = engine::Engine::Current();
+    if (!_attachedTo || _attachedTo != running) {
+        return;
     }
+    // A destruction can come from inside a module's hook (a contact): the module leaves the list
+    // at the start of the next frame, before any hook runs again. The component's memory lasts
+    // until the end of this frame, and the job only compares the address.
+    engine::EngineModule* capture = &_capture;
+    running->Jobs().Post([running, capture] { running->RemoveModule(*capture); });
+    _capture.Pending.clear();
     _attachedTo = nullptr;
 }
 

@@ -17,7 +17,7 @@ public:
     /// The file a capture at `gameSeconds` goes to.
     static std::string PathFor(double gameSeconds);
 
-    void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
     static void Reflect(engine::scene::TypeBuilder<Screenshot>& type);

@@ -48,6 +48,15 @@ TEST(ScreenshotKey, HeadlessAPressOfTheKeyIsLoggedOnceAndWritesNothing) {
               std::vector<std::string>{
                   "Screenshot ./Screenshot-1.5.png not taken: nothing is drawn without a window"});
     EXPECT_FALSE(std::filesystem::exists("Screenshot-1.5.png"));
+
+    // Gone with its object: the key does nothing more, and the frame loop holds nothing of it.
+    assets.Scenes().Destroy(object);
+    engine.Tick(0.5f);
+    engine::input::Input::KeyPressed("T");
+    engine.Tick(0.5f);
+    engine::input::Input::KeyReleased("T");
+    engine.Tick(0.5f);
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 class GlRenderScreenshotKey : public RenderTestContext {
