@@ -5,9 +5,10 @@
 namespace engine::platform {
 namespace {
 
+// Never destroyed: owners that live in statics hide their panels as the program ends.
 std::vector<OverlayPanel>& Panels() {
-    static std::vector<OverlayPanel> panels;
-    return panels;
+    static auto* panels = new std::vector<OverlayPanel>();
+    return *panels;
 }
 
 int& NextId() {

@@ -1,6 +1,9 @@
+#include "apps/gravitygun-sim/Steps.h"
 #include "engine/core/Log.h"
+#include "engine/scene/LoadError.h"
 #include "engine/platform/OverlayPanels.h"
 #include "game/publishing/KilnSDKCallback.h"
+#include "game/publishing/NoSDKInterface.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 #include "tests/support/EngineFixture.h"
 
@@ -160,6 +163,48 @@ TEST_F(DesktopStandInTest, ReplacingTheBridgeMidVideoTakesItsPanelsAndAnswersNot
     EXPECT_TRUE(OverlayPanels::Shown().empty());
     Frames(100);
     EXPECT_TRUE(rewards.empty());
+}
+
+// A scenario scripts the stand-in: its flags and answers, and the close buttons of its panels.
+TEST_F(DesktopStandInTest, ScenarioStepsSetItsFlagsAndPressItsCloseButtons) {
+    using nlohmann::json;
+    std::string error;
+    const json set = {{"do", "sdkSet"}, {"frame", 3}, {"getVideoFlag", false}, {"network", false}, {"videoSeconds", 2}};
+    sim::CheckStep(set, "s.scenario.json", "/steps/0");
+    ASSERT_TRUE(sim::ApplyStep(fixture.Engine(), set, error)) << error;
+    EXPECT_FALSE(sdk->getVideoFlag());
+    EXPECT_FALSE(sdk->IsNetworkReachable());
+    EXPECT_TRUE(sdk->getIntersFlag());
+    EXPECT_FLOAT_EQ(sdk->Settings().VideoSeconds, 2.0f);
+
+    EXPECT_FALSE(sim::ApplyStep(fixture.Engine(), {{"do", "sdkClose"}, {"panel", "video"}}, error));
+    EXPECT_EQ(error, "the SDK stand-in shows no video");
+    sdk->Settings().VideoFlag = true;
+    sdk->ShowReward();
+    ASSERT_TRUE(sim::ApplyStep(fixture.Engine(), {{"do", "sdkClose"}, {"panel", "video"}}, error)) << error;
+    Frames(1);
+    EXPECT_EQ(rewards, std::vector<std::string>{"0"});
+    EXPECT_FALSE(sim::ApplyStep(fixture.Engine(), {{"do", "sdkClose"}, {"panel", "banner"}}, error));
+    EXPECT_NE(error.find("\"panel\" is one of inters, bigNative, splash, video"), std::string::npos) << error;
+
+    const std::vector<std::pair<json, std::string>> refused = {
+        {{{"do", "sdkSet"}, {"network", "no"}}, "/steps/1/network"},
+        {{{"do", "sdkSet"}, {"ads", true}}, "/steps/1/ads"},
+        {{{"do", "sdkClose"}}, "/steps/1"},
+    };
+    for (const auto& [step, place] : refused) {
+        try {
+            sim::CheckStep(step, "s.scenario.json", "/steps/1");
+            ADD_FAILURE() << step.dump() << " was accepted";
+        } catch (const engine::scene::LoadError& e) {
+            EXPECT_EQ(e.Pointer, place) << step.dump();
+        }
+    }
+
+    // Another bridge in use: the steps say so rather than script nothing.
+    KilnSDKInterface::SetInstance(std::make_unique<NoSDKInterface>());
+    EXPECT_FALSE(sim::ApplyStep(fixture.Engine(), set, error));
+    EXPECT_EQ(error, "the SDK bridge in use is not the desktop stand-in");
 }
 
 TEST(DesktopStandInSettings, ReadsKeysFromTextAndFilesAndRefusesWhatItDoesNotKnow) {
