@@ -17,6 +17,7 @@
 #include "game/core/ComponentCatalog.h"
 #include "game/core/Service.h"
 #include "game/level/ObjectPoolController.h"
+#include "game/publishing/KilnSDKCallback.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 
 #include <algorithm>
@@ -240,6 +241,38 @@ bool SetSdk(StepContext& s) {
     return standIn->Settings().SetAll(settings, s.Error);
 }
 
+/// One request of the game to the native SDK, made as the advertising manager makes it: the
+/// receiver first, so that the answer has somewhere to go.
+bool RequestSdk(StepContext& s) {
+    using Call = void (*)(KilnSDKInterface&, const std::string&);
+    static const std::pair<std::string_view, Call> requests[] = {
+        {"Login", [](KilnSDKInterface& sdk, const std::string&) { sdk.Login(); }},
+        {"ShowBanner", [](KilnSDKInterface& sdk, const std::string& msg) { sdk.ShowBanner(msg); }},
+        {"HideBanner", [](KilnSDKInterface& sdk, const std::string&) { sdk.HideBanner(); }},
+        {"ShowSplash", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowSplash(); }},
+        {"ShowInters", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowInters(); }},
+        {"ShowReward", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowReward(); }},
+        {"Exit", [](KilnSDKInterface& sdk, const std::string&) { sdk.Exit(); }},
+        {"showBigNative", [](KilnSDKInterface& sdk, const std::string&) { sdk.showBigNative(); }},
+        {"hideBigNative", [](KilnSDKInterface& sdk, const std::string&) { sdk.hideBigNative(); }},
+        {"UmCustomEvent", [](KilnSDKInterface& sdk, const std::string& msg) { sdk.UmCustomEvent(msg); }},
+        {"ShowHiddenVideo", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowHiddenVideo(); }},
+    };
+    const std::string name = s.Text("request");
+    const auto found =
+        std::find_if(std::begin(requests), std::end(requests), [&](const auto& r) { return r.first == name; });
+    if (found == std::end(requests)) {
+        std::string names;
+        for (const auto& r : requests) {
+            names += (names.empty() ? "" : ", ") + std::string(r.first);
+        }
+        return s.Fail("\"request\" is one of " + names + "; got '" + name.substr(0, 40) + "'");
+    }
+    KilnSDKCallback::InitCallback();
+    found->second(KilnSDKInterface::Instance(), s.Step.value("msg", ""));
+    return true;
+}
+
 bool CloseSdkPanel(StepContext& s) {
     using Panel = SDKInterfaceDesktop::Panel;
     static const std::pair<std::string_view, Panel> panels[] = {
@@ -351,6 +384,7 @@ const std::vector<Action>& Actions() {
           {"splashSeconds", Kind::Number, true}},
          SetSdk},
         {"sdkClose", {{"panel", Kind::String}}, CloseSdkPanel},
+        {"sdkRequest", {{"request", Kind::String}, {"msg", Kind::String, true}}, RequestSdk},
         {"loadScene",
          {{"scene", Kind::String}},
          [](StepContext& s) {

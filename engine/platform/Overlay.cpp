@@ -193,6 +193,7 @@ std::optional<int> DrawPanels() {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, colour);
         ImGui::PushStyleColor(ImGuiCol_Text, light ? ImVec4(0.1f, 0.1f, 0.12f, 1.0f) : ImVec4(1, 1, 1, 1));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, panel.Form == Shape::Card ? 10.0f * unit : 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 1.0f); // an advertisement covers what is behind it
         ImGui::SetNextWindowPos(place);
         ImGui::SetNextWindowSize(size);
         ImGui::Begin(("##panel" + id).c_str(), nullptr, flags);
@@ -210,6 +211,12 @@ std::optional<int> DrawPanels() {
             ImGui::SetWindowFontScale(scale * 0.75f);
             centred(panel.Text, top + line * 1.2f);
         }
+        if (panel.Progress >= 0.0f) {
+            ImGui::SetCursorPos(ImVec2(size.x * 0.15f, top + line * 2.6f));
+            ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ImVec4(0.95f, 0.65f, 0.2f, 1.0f));
+            ImGui::ProgressBar(std::clamp(panel.Progress, 0.0f, 1.0f), ImVec2(size.x * 0.7f, 8.0f * unit), "");
+            ImGui::PopStyleColor();
+        }
         if (!panel.CloseLabel.empty()) {
             ImGui::SetWindowFontScale(unit * 1.2f);
             const ImVec2 button(ImGui::CalcTextSize(panel.CloseLabel.c_str()).x + 24.0f * unit, 30.0f * unit);
@@ -219,7 +226,7 @@ std::optional<int> DrawPanels() {
             }
         }
         ImGui::End();
-        ImGui::PopStyleVar();
+        ImGui::PopStyleVar(2);
         ImGui::PopStyleColor(2);
     }
     return closed;

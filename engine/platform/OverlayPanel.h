@@ -18,6 +18,8 @@ struct OverlayPanel {
     Shape Form = Shape::Card;
     std::string Title;
     std::string Text;
+    /// A bar under the text filled this far (0 to 1); below 0, no bar.
+    float Progress = -1.0f;
     /// The close button's label; empty for a panel without one.
     std::string CloseLabel;
     /// Called when the close button is pressed; the panel stays until its owner hides it.

@@ -214,6 +214,9 @@ void SDKInterfaceDesktop::Tick() {
         } else if (OverlayPanel* panel = OverlayPanels::Find(_panels[static_cast<int>(Panel::Video)])) {
             panel->Text = (_video.Hidden ? "ends in " : "reward in ") +
                           std::to_string(static_cast<int>(std::ceil(left))) + " s";
+            panel->Progress = _settings.VideoSeconds > 0.0f
+                                  ? static_cast<float>(1.0 - left / _settings.VideoSeconds)
+                                  : 1.0f;
         }
     }
     if (IsShown(Panel::Splash) || IsShown(Panel::Video)) {
