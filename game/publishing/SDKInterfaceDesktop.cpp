@@ -26,10 +26,7 @@ std::string Quoted(const std::string& text) { return nlohmann::json(text).dump()
 
 } // namespace
 
-SDKInterfaceDesktop::SDKInterfaceDesktop(SDKInterfaceDesktopSettings settings) : _settings(settings) {
-    // The phone's SDK reports its start-up on its own; so does the stand-in, a frame later.
-    Answer(_settings.InitSucceeds ? 0 : 1, "");
-}
+SDKInterfaceDesktop::SDKInterfaceDesktop(SDKInterfaceDesktopSettings settings) : _settings(settings) {}
 
 SDKInterfaceDesktop::~SDKInterfaceDesktop() {
     for (int id : _panels) {
@@ -86,6 +83,12 @@ void SDKInterfaceDesktop::HidePanel(Panel panel) {
 
 void SDKInterfaceDesktop::SendMessageToAndroid(int type, const std::string& msg) {
     using Shape = OverlayPanel::Shape;
+    // The phone's SDK reports its start-up on its own once the game first talks to it, and the game
+    // makes its receiver before that; a stand-in made by a script earlier would answer no one.
+    if (!_startedUp) {
+        _startedUp = true;
+        Answer(_settings.InitSucceeds ? 0 : 1, "");
+    }
     const std::string request = "request " + std::to_string(type) + " " + Quoted(msg).substr(0, 80) + ": ";
     switch (type) {
     case CodeLogin:

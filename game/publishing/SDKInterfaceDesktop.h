@@ -60,6 +60,7 @@ private:
     Video _video;
     double _splashStart = 0.0;
     bool _ticking = false;
+    bool _startedUp = false;
     engine::Engine* _tickEngine = nullptr;
     // Jobs and close buttons outlive nothing: they hold this token and check it first.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

@@ -135,7 +135,6 @@ TEST_F(DesktopStandInTest, StartAndLoginAnswerThroughTheReceiver) {
         bool Succeeds;
         const char* Expected;
     };
-    Frames(1); // the first stand-in's start-up answer
     for (const Case& c : {Case{true, "init,login"}, Case{false, "initFail,loginFail"}}) {
         SDKInterfaceDesktopSettings settings;
         settings.InitSucceeds = settings.LoginSucceeds = c.Succeeds;
@@ -147,8 +146,8 @@ TEST_F(DesktopStandInTest, StartAndLoginAnswerThroughTheReceiver) {
         sdk->OnLoginSuccess = [&] { note("login"); };
         sdk->OnLoginFail = [&] { note("loginFail"); };
         Frames(1);
+        EXPECT_EQ(seen, "") << "the stand-in starts when the game first talks to it";
         sdk->Login();
-        EXPECT_EQ(seen, c.Succeeds ? "init" : "initFail");
         Frames(1);
         EXPECT_EQ(seen, c.Expected);
         EXPECT_EQ(KilnSDKCallback::Current()->IsLogin, c.Succeeds);
