@@ -1,6 +1,5 @@
 #include "game/level/SecretSystem.h"
 
-#include "engine/core/Log.h"
 #include "engine/ecs/World.h"
 #include "game/core/components/MoneyCollectEvent.h"
 #include "game/level/LevelEffects.h"
