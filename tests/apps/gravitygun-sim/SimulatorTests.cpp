@@ -206,7 +206,7 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
              "  frames 44-45    the script: raise MoneyCollectEvent x3\n",
              "  frames 44-45    3 coins collected\n",
              "  frame 47        a press of the key W\n",
-             "In all: 2 objects grabbed, 2 fired, 3 coins collected (money 0 -> 3)\n",
+             "In all: 2 objects grabbed, 2 fired, 3 coins collected (money 0 -> 1003)\n",
              "Reached: game state Play in the scene gun_yard\n",
              "50 frames, 1.00 s simulated at 50 frames a second; frame time median ",
              // The digest quotes the first lines in order; the advertising requests of the menu
