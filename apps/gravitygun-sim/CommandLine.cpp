@@ -12,7 +12,8 @@ namespace sim {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n";
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
+    "                      [--lang CODE]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
@@ -21,6 +22,8 @@ constexpr const char* OptionsText =
     "  --account        end with what the run did: touches, objects grabbed and fired, coins,\n"
     "                   the state reached, frames and frame times (--play always does)\n"
     "  --prefs FILE     a preferences file to start from (default: a fresh install, in memory)\n"
+    "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
+    "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
@@ -57,7 +60,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Account = true;
             continue;
         }
-        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs") {
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--lang") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -66,6 +69,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         const std::string& value = args[++i];
         if (arg == "--assets") {
             options.Assets = value;
+        } else if (arg == "--lang") {
+            options.Language = value;
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }

@@ -68,6 +68,9 @@ std::string_view CommandLine::Usage() {
            "  --profile              time each system of the pipeline even while the overlay is closed\n"
            "  --scenario FILE        play a scenario file's steps, on its scene, frame time and seed\n"
            "                         unless given; its checks are not made\n"
+           "  --lang CODE            switch the UI to this language of assets/Localization.csv at\n"
+           "                         start (en-us; one the table lacks falls back to its family\n"
+           "                         or zh-cn)\n"
            "  --help                 print this and quit\n";
 }
 
@@ -90,7 +93,8 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",
                                                       "--out",           "--scenario",   "--frames",
-                                                      "--screenshot-at", "--frame-time", "--seed"};
+                                                      "--screenshot-at", "--frame-time", "--seed",
+                                                      "--lang"};
         if (std::find(std::begin(Valued), std::end(Valued), option) == std::end(Valued)) {
             return "unknown option " + Quote(option);
         }
@@ -110,6 +114,8 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             out.Out = value;
         } else if (option == "--scenario") {
             scenarioFile = value;
+        } else if (option == "--lang") {
+            out.Language = value;
         } else if (option == "--seed") {
             unsigned seed = 0;
             if (!ReadWhole(value, seed)) {

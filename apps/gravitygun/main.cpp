@@ -21,6 +21,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/Game.h"
+#include "game/ui/localization/Localization.h"
 
 #include <SDL.h>
 
@@ -105,6 +106,9 @@ int Run(const app::CommandLine& options) {
             render->AttachDrawList(ui->DrawList());
         }
         engine::scene::SceneManager& scenes = engine.Scenes();
+        if (!options.Language.empty()) {
+            Localization::LoadAndChangeLanguage(options.Language);
+        }
         // A scene that does not load, now or at the end of any frame, stops the game and puts
         // its error on the screen.
         scenes.LoadSceneNow(options.Scene);

@@ -21,7 +21,8 @@ std::string Parse(std::vector<std::string> args, CommandLine& line) {
 TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     CommandLine line;
     ASSERT_EQ(Parse({"--scene", "Demo", "--prefs", "p.sqlite", "--frames", "90", "--screenshot-at", "40",
-                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile"},
+                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile",
+                     "--lang", "en-us"},
                     line),
               "");
     EXPECT_EQ(line.Scene, "Demo");
@@ -34,11 +35,12 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     EXPECT_EQ(line.Seed, 4294967295u);
     EXPECT_TRUE(line.ShowOverlay);
     EXPECT_TRUE(line.Profile);
+    EXPECT_EQ(line.Language, "en-us");
     EXPECT_FALSE(line.Help);
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--help"}) {
+          "--lang CODE", "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
