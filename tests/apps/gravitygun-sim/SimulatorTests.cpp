@@ -210,7 +210,7 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
              "Reached: game state Play in the scene gun_yard\n",
              "50 frames, 1.00 s simulated at 50 frames a second; frame time median ",
              "The game's debug log: ",
-             "\"++++\" x35",
+             "\"Title\" x2", // the menu's labels log the keys they look up
          }) {
         EXPECT_NE(told.find(line), std::string::npos) << "no line " << line << " in\n" << told;
     }

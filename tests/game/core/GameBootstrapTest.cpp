@@ -31,6 +31,11 @@ protected:
     void TearDown() override { engine::prefs::Prefs::DeleteAll(); }
 
     Game& TheGame() { return *scenes.FindObjectOfType<Game>(); }
+    /// The menu's labels take their texts (and log the keys they look up) in the next frames.
+    void LabelTheMenu() {
+        engine.Tick(1.0f / 60);
+        engine.Tick(1.0f / 60);
+    }
     void NextLevelScene() {
         ASSERT_TRUE(scenes.LoadScene("Sample"));
         engine.Tick(1.0f / 60); // the load happens at the end of this frame
@@ -89,6 +94,7 @@ TEST_F(GameBootstrapTest, ExactlyOneAudioPlayerLivesAcrossLevels) {
 }
 
 TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRuns) {
+    LabelTheMenu();
     engine::ecs::World& world = *TheGame().GetWorld();
     world.Get<WinEvent>(world.NewEntity());
     engine::LogCapture log;
@@ -108,6 +114,7 @@ TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRu
 }
 
 TEST_F(GameBootstrapTest, ABadStateRequestDoesNotBlockTheRequestsAfterIt) {
+    LabelTheMenu();
     engine::ecs::World& world = *TheGame().GetWorld();
     engine::LogCapture log;
     world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
