@@ -216,7 +216,11 @@ void Localization::PrepareLookup(std::string_view message) {
         }
     }
     engine::Log::Write(std::string(message) + state.Language + "，自动替换为" + replacement);
-    ChangeLanguage(replacement);
+    // A table without "zh-cn" has nothing to switch to: re-labelling would only run into this again,
+    // every widget's refresh asking for a refresh of every widget.
+    if (replacement != state.Language) {
+        ChangeLanguage(replacement);
+    }
 }
 
 const std::string* Localization::Find(std::string_view key) {

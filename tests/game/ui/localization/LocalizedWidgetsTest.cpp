@@ -98,4 +98,13 @@ TEST_F(LocalizedWidgetsTest, AGoneWidgetIsPassedOverAndItsPendingRefreshDropped)
     EXPECT_EQ(Sprite(), "ui/zh-cn/Badge.png");
 }
 
+TEST_F(LocalizedWidgetsTest, ATableWithoutChineseToFallBackOnDoesNotRelabelForever) {
+    assets.Write("Localization.csv", "key,en-gb\nHello,Hello\n");
+    engine::LogCapture log;
+    Frames(20);
+    EXPECT_EQ(Label("Plain"), "[invalid key: Hello]");
+    EXPECT_EQ(assets.Engine().Routines().Count(), 0u) << "every refresh is over";
+    EXPECT_LE(log.Lines().size(), 40u);
+}
+
 } // namespace
