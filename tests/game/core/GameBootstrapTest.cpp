@@ -31,10 +31,12 @@ protected:
     void TearDown() override { engine::prefs::Prefs::DeleteAll(); }
 
     Game& TheGame() { return *scenes.FindObjectOfType<Game>(); }
-    /// The menu's labels take their texts (and log the keys they look up) in the next frames.
+    /// The menu's labels take their texts (and log the keys they look up) in the next frames; the
+    /// first of them loads the language table, which re-labels them all once more.
     void LabelTheMenu() {
-        engine.Tick(1.0f / 60);
-        engine.Tick(1.0f / 60);
+        for (int frame = 0; frame < 4; ++frame) {
+            engine.Tick(1.0f / 60);
+        }
     }
     void NextLevelScene() {
         ASSERT_TRUE(scenes.LoadScene("Sample"));
