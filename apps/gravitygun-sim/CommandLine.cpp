@@ -13,7 +13,8 @@ namespace sim {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n";
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
+    "                      [--lang CODE]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
@@ -24,6 +25,8 @@ constexpr const char* OptionsText =
     "  --prefs FILE     a preferences file to start from (default: a fresh install, in memory)\n"
     "  --sdk-settings FILE  the SDK stand-in's flags and answers from a JSON file (README)\n"
     "  --sdk KEY=VALUE  one of them (network=false, getVideoFlag=false, videoSeconds=1, ...)\n"
+    "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
+    "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
@@ -61,7 +64,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Account = true;
             continue;
         }
-        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings") {
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
+            arg != "--lang") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -75,6 +79,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             if (!(arg == "--sdk" ? sdk.SetText(value, problem) : sdk.Load(value, problem))) {
                 return Problem(err, arg + ": " + problem);
             }
+        } else if (arg == "--lang") {
+            options.Language = value;
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }

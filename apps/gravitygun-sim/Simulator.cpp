@@ -21,6 +21,7 @@
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
 #include "game/publishing/KilnSDKInterface.h"
+#include "game/ui/localization/Localization.h"
 
 #include <glm/geometric.hpp>
 
@@ -103,6 +104,8 @@ Simulator::Simulator(Options options) : _options(std::move(options)) {
             _pendingEffects.push_back({kind, std::string(name), source});
         });
     engine::input::Input::Reset();
+    // A run is a launch: it starts without a language table, as the game does.
+    Localization::Reset();
     _engine = std::make_unique<engine::Engine>(_options.Assets);
 }
 
@@ -530,6 +533,9 @@ int Simulator::Run(const Scenario& scenario) {
     KilnSDKInterface::SetInstance(nullptr);
     for (const auto& [key, value] : scenario.Prefs.items()) {
         value.is_string() ? Prefs::SetString(key, value.get<std::string>()) : Prefs::SetInt(key, value.get<int>());
+    }
+    if (!_options.Language.empty()) {
+        Localization::LoadAndChangeLanguage(_options.Language);
     }
     if (!ApplyAssets(scenario) || !LoadFirstScene(scenario)) {
         return 2;

@@ -29,6 +29,7 @@ public:
         std::filesystem::path Assets = "assets";
         bool Trace = false;    // print log lines, state changes and watches per frame
         bool Account = false;  // end with what the run did, in a few lines (PlayAccount)
+        std::string Language = {}; // a UI language to switch to once the run starts; empty: the game's own
         std::ostream* Out = nullptr; // where the trace and the verdict go (stdout by default)
     };
 

@@ -70,6 +70,9 @@ std::string_view CommandLine::Usage() {
            "                         unless given; its checks are not made\n"
            "  --sdk-settings FILE    the SDK stand-in's flags and answers from a JSON file (README)\n"
            "  --sdk KEY=VALUE        one of them: network=false, getVideoFlag=false, videoSeconds=1, ...\n"
+           "  --lang CODE            switch the UI to this language of assets/Localization.csv at\n"
+           "                         start (en-us; one the table lacks falls back to its family\n"
+           "                         or zh-cn)\n"
            "  --help                 print this and quit\n";
 }
 
@@ -93,7 +96,8 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",
                                                       "--out",           "--scenario",   "--frames",
                                                       "--screenshot-at", "--frame-time", "--seed",
-                                                      "--sdk",           "--sdk-settings"};
+                                                      "--sdk",           "--sdk-settings",
+                                                      "--lang"};
         if (std::find(std::begin(Valued), std::end(Valued), option) == std::end(Valued)) {
             return "unknown option " + Quote(option);
         }
@@ -118,6 +122,8 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             if (!(option == "--sdk" ? out.Sdk.SetText(value, problem) : out.Sdk.Load(value, problem))) {
                 return option + ": " + problem;
             }
+        } else if (option == "--lang") {
+            out.Language = value;
         } else if (option == "--seed") {
             unsigned seed = 0;
             if (!ReadWhole(value, seed)) {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::optional<unsigned> Seed;
     bool ShowOverlay = false;
     bool Profile = false; // time every system of the pipeline, overlay open or not
+    std::string Language; // a UI language to switch to at start; empty: the game's own (zh-cn)
     std::optional<sim::Scenario> Script;
     SDKInterfaceDesktopSettings Sdk; // the SDK stand-in's flags and answers (--sdk-settings, --sdk)
     bool Help = false; // --help: print Usage() and do nothing else

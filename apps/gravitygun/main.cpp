@@ -22,6 +22,7 @@
 #include "engine/ui/UiModule.h"
 #include "game/core/Game.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
+#include "game/ui/localization/Localization.h"
 
 #include <SDL.h>
 
@@ -106,6 +107,9 @@ int Run(const app::CommandLine& options) {
             render->AttachDrawList(ui->DrawList());
         }
         engine::scene::SceneManager& scenes = engine.Scenes();
+        if (!options.Language.empty()) {
+            Localization::LoadAndChangeLanguage(options.Language);
+        }
         // A scene that does not load, now or at the end of any frame, stops the game and puts
         // its error on the screen.
         scenes.LoadSceneNow(options.Scene);

@@ -270,3 +270,17 @@ TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
     EXPECT_EQ(told.find("[frame "), std::string::npos) << told;
     EXPECT_EQ(told.find("checks held"), std::string::npos) << told;
 }
+
+TEST(SimulatorCommandLine, LangSwitchesTheUiLanguageOnceTheRunStarts) {
+    const std::vector<std::string> args = {"--assets", Source + "/assets", "--scenario",
+                                           Fixtures + "locale_menu_en.scenario.json"};
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> english = args;
+    english.insert(english.end(), {"--lang", "en-us"});
+    EXPECT_EQ(sim::RunCommandLine(english, out, err), 0) << out.str() << err.str();
+    // Without it the menu stays Chinese, and a later run starts from Chinese again.
+    std::ostringstream chinese;
+    EXPECT_EQ(sim::RunCommandLine(args, chinese, err), 1) << chinese.str();
+    EXPECT_NE(chinese.str().find("expected \"Start\", got \"开始游戏\""), std::string::npos) << chinese.str();
+}

@@ -31,13 +31,19 @@ protected:
     void TearDown() override { engine::prefs::Prefs::DeleteAll(); }
 
     Game& TheGame() { return *scenes.FindObjectOfType<Game>(); }
+    /// The menu's labels take their texts (and log the keys they look up) in the next frames; the
+    /// first of them loads the language table, which re-labels them all once more. The menu's
+    /// first banner wakes the SDK, whose start-up answer comes meanwhile too.
+    void LabelTheMenu() {
+        for (int frame = 0; frame < 4; ++frame) {
+            engine.Tick(1.0f / 60);
+        }
+    }
     void NextLevelScene() {
         ASSERT_TRUE(scenes.LoadScene("Sample"));
         engine.Tick(1.0f / 60); // the load happens at the end of this frame
         engine.Tick(1.0f / 60); // the new Game starts here
     }
-    /// The menu's first banner wakes the SDK, whose start-up answer comes in the next frame.
-    void SettleStartUp() { engine.Tick(1.0f / 60); }
 };
 
 TEST_F(GameBootstrapTest, SceneStartFillsTheRegistryAndBuildsBothPipelines) {
@@ -91,8 +97,8 @@ TEST_F(GameBootstrapTest, ExactlyOneAudioPlayerLivesAcrossLevels) {
 }
 
 TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRuns) {
+    LabelTheMenu();
     engine::ecs::World& world = *TheGame().GetWorld();
-    SettleStartUp();
     world.Get<WinEvent>(world.NewEntity());
     engine::LogCapture log;
 
@@ -111,8 +117,8 @@ TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRu
 }
 
 TEST_F(GameBootstrapTest, ABadStateRequestDoesNotBlockTheRequestsAfterIt) {
+    LabelTheMenu();
     engine::ecs::World& world = *TheGame().GetWorld();
-    SettleStartUp();
     engine::LogCapture log;
     world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
     world.Get<ChangeGameStateEvent>(world.NewEntity()).State = GameState::Lose;
