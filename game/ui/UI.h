@@ -34,7 +34,7 @@ public:
     static constexpr double RestartDelay = 0.6;
 
     /// Starts the full-screen transition (the curtain's "Start"; skipped without a curtain). The
-    /// curtain opens again when the next level is there.
+    /// curtain is taken away once the next level is there, under that level's fade from white.
     void TransitionStart();
     /// Bound to the restart buttons: transition, RestartDelay of game time, the advertisements,
     /// then a RestartEvent. Cut off if this object is destroyed during the wait, and dropped if
@@ -42,7 +42,7 @@ public:
     void RestartLevel();
 
     void Awake() override;
-    /// Notices a new level: the curtain it closed over the last one opens.
+    /// Notices a new level: the curtain closed over the last one goes.
     void Update() override;
     void OnDestroy() override;
     void OnClientEventHandler(ClientEventType type, std::span<const std::any> param) override;
