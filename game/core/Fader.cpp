@@ -26,9 +26,15 @@ void Fader::Reflect(engine::scene::TypeBuilder<Fader>& type) {
         .Field("WhiteBox", &Fader::WhiteBox);
 }
 
-engine::anim::Animator* Fader::SharedAnimator() { return Faders().Animator.Get(); }
-float Fader::SharedFadeInDuration() { return Faders().FadeInDuration; }
-float Fader::SharedWhiteScreenDelay() { return Faders().WhiteScreenDelay; }
+engine::anim::Animator* Fader::SharedAnimator() {
+    return Faders().Animator.Get();
+}
+float Fader::SharedFadeInDuration() {
+    return Faders().FadeInDuration;
+}
+float Fader::SharedWhiteScreenDelay() {
+    return Faders().WhiteScreenDelay;
+}
 
 void Fader::Awake() {
     engine::anim::Animator* animator = GetObject().GetComponent<engine::anim::Animator>();

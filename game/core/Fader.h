@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine::anim {
 class Animator;

@@ -6,7 +6,9 @@
 ENGINE_REFLECT(Lift);
 
 void Lift::Reflect(engine::scene::TypeBuilder<Lift>& type) {
-    type.Field("Animator", &Lift::Animator).Field("Point", &Lift::Point).Field("IsNextLevelLift", &Lift::IsNextLevelLift);
+    type.Field("Animator", &Lift::Animator)
+        .Field("Point", &Lift::Point)
+        .Field("IsNextLevelLift", &Lift::IsNextLevelLift);
 }
 
 void Lift::Start() {

@@ -17,7 +17,9 @@
 
 ENGINE_REFLECT(WinZone);
 
-void WinZone::Reflect(engine::scene::TypeBuilder<WinZone>& type) { type.Field("Lift", &WinZone::Lift); }
+void WinZone::Reflect(engine::scene::TypeBuilder<WinZone>& type) {
+    type.Field("Lift", &WinZone::Lift);
+}
 
 void WinZone::OnTriggerEnter(const engine::scene::Collision& collision) {
     // The tags are the other collider's own, as a collider on a child of a body brings its own.

@@ -24,7 +24,9 @@ void WinScreen::OnEnable() {
     }
 }
 
-void WinScreen::LoadNextLevel() { StartRoutine(NextLevel()); }
+void WinScreen::LoadNextLevel() {
+    StartRoutine(NextLevel());
+}
 
 engine::routine::Routine WinScreen::NextLevel() {
     engine::Log::Write("NextLevel");

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/routine/Routine.h"
-#include "engine/scene/Reflect.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Reflect.h"
 #include "game/ui/UIScreen.h"
 
 namespace engine::ui {

@@ -1,9 +1,9 @@
+#include "game/core/Fader.h"
 #include "engine/anim/Animator.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
-#include "game/core/Fader.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ protected:
     engine::scene::Object& Load(const std::string& settings) {
         assets.Write("scenes/Faded.json", R"({"objects": [{"name": "Fader", "components": [
             {"type": "Animator", "Controller": {"asset": "anim/ui/Fader.json"}},
-            {"type": "Fader", "WhiteBox": {"ref": "box"}, )" + settings + R"(}],
+            {"type": "Fader", "WhiteBox": {"ref": "box"}, )" +
+                                              settings + R"(}],
             "children": [{"id": "box", "name": "WhiteBox", "components": [{"type": "Image", "Color": [1, 1, 1, 0]}]}]}]})");
         EXPECT_TRUE(assets.Scenes().LoadSceneFile((assets.Root() / "scenes/Faded.json").string()));
         return assets.Find("Fader");
@@ -31,7 +32,8 @@ protected:
 };
 
 TEST_F(FaderTest, AFadeOutStartsOnOpaqueWhiteAndTheAnimationTakesItAwayAtOneOverItsDuration) {
-    engine::scene::Object& fader = Load(R"("NeedFadeOut": true, "FadeOutDuration": 0.25, "FadeInDuration": 0.4, "WhiteScreenDelay": 0.1)");
+    engine::scene::Object& fader = Load(
+        R"("NeedFadeOut": true, "FadeOutDuration": 0.25, "FadeInDuration": 0.4, "WhiteScreenDelay": 0.1)");
     engine::anim::Animator& animator = *fader.GetComponent<engine::anim::Animator>();
     EXPECT_EQ(Box(fader), glm::vec4(1.0f));
     EXPECT_FLOAT_EQ(animator.GetFloat("FadeDuration"), 4.0f);

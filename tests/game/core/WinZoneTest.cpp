@@ -1,3 +1,4 @@
+#include "game/core/WinZone.h"
 #include "engine/ecs/Filter.h"
 #include "engine/ecs/World.h"
 #include "engine/physics/SphereCollider.h"
@@ -9,7 +10,6 @@
 #include "game/core/Lift.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
-#include "game/core/WinZone.h"
 #include "game/core/components/ImmolationEvent.h"
 #include "game/core/components/MoveToLiftComponent.h"
 #include "game/core/components/PlayerComponent.h"
@@ -61,7 +61,9 @@ protected:
         collision.GameObject = &object;
         return collision;
     }
-    template <class Event> int Count() { return static_cast<int>(world->GetFilter<engine::ecs::Inc<Event>>().size()); }
+    template <class Event> int Count() {
+        return static_cast<int>(world->GetFilter<engine::ecs::Inc<Event>>().size());
+    }
     template <class Event> Event First() {
         auto& filter = world->GetFilter<engine::ecs::Inc<Event>>();
         return filter.template Get<Event>(*filter.begin());

@@ -1,3 +1,4 @@
+#include "game/ui/UI.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/ecs/World.h"
@@ -7,7 +8,6 @@
 #include "engine/scene/SceneManager.h"
 #include "game/core/Service.h"
 #include "game/publishing/Advertising.h"
-#include "game/ui/UI.h"
 #include "game/util/EventManager.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST_F(RootUITest, ThePopUpsOpenOnTheirEventsOnlyAndTheUIStopsListeningWhenItGoe
     EXPECT_TRUE(chest.ActiveSelf());
 
     scenes.Destroy(ui->GetObject());
-    engine.Tick(1.0f / 60); // freed at the end of the frame
+    engine.Tick(1.0f / 60);                                    // freed at the end of the frame
     bus.DispatchClientEvent(ClientEventType::ShowChestScreen); // would reach a destroyed listener
     bus.DispatchClientEvent(ClientEventType::ShowSettingScreen);
 }
