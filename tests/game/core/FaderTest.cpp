@@ -18,12 +18,12 @@ protected:
     test_support::EngineFixture assets{{.CopiedFiles = {}, .LinkRealAssets = true}};
 
     engine::scene::Object& Load(const std::string& settings) {
-        assets.Write("scenes/Faded.json", R"({"objects": [{"name": "Fader", "components": [
+        assets.Write("test/Faded.json", R"({"objects": [{"name": "Fader", "components": [
             {"type": "Animator", "Controller": {"asset": "anim/ui/Fader.json"}},
             {"type": "Fader", "WhiteBox": {"ref": "box"}, )" +
                                               settings + R"(}],
             "children": [{"id": "box", "name": "WhiteBox", "components": [{"type": "Image", "Color": [1, 1, 1, 0]}]}]}]})");
-        EXPECT_TRUE(assets.Scenes().LoadSceneFile((assets.Root() / "scenes/Faded.json").string()));
+        EXPECT_TRUE(assets.Scenes().LoadSceneFile((assets.Root() / "test/Faded.json").string()));
         return assets.Find("Fader");
     }
     static glm::vec4 Box(engine::scene::Object& fader) {
