@@ -4,6 +4,7 @@
 #include "apps/gravitygun-sim/Simulator.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/LoadError.h"
+#include "game/publishing/SDKInterfaceDesktop.h"
 
 #include <filesystem>
 #include <ostream>
@@ -21,6 +22,8 @@ constexpr const char* OptionsText =
     "  --account        end with what the run did: touches, objects grabbed and fired, coins,\n"
     "                   the state reached, frames and frame times (--play always does)\n"
     "  --prefs FILE     a preferences file to start from (default: a fresh install, in memory)\n"
+    "  --sdk-settings FILE  the SDK stand-in's flags and answers from a JSON file (README)\n"
+    "  --sdk KEY=VALUE  one of them (network=false, getVideoFlag=false, videoSeconds=1, ...)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
@@ -39,6 +42,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     std::string scenarioFile;
     std::string prefsFile;
     bool play = false;
+    SDKInterfaceDesktopSettings sdk;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -57,15 +61,20 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Account = true;
             continue;
         }
-        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs") {
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
             return Problem(err, arg + " needs a value");
         }
         const std::string& value = args[++i];
+        std::string problem;
         if (arg == "--assets") {
             options.Assets = value;
+        } else if (arg == "--sdk" || arg == "--sdk-settings") {
+            if (!(arg == "--sdk" ? sdk.SetText(value, problem) : sdk.Load(value, problem))) {
+                return Problem(err, arg + ": " + problem);
+            }
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }
@@ -94,6 +103,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     } else {
         engine::prefs::Prefs::Open(prefsFile);
     }
+    SDKInterfaceDesktop::Configured() = sdk;
     int result = 0;
     {
         Simulator simulator(options);

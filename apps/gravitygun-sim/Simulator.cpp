@@ -20,6 +20,7 @@
 #include "game/core/Game.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
+#include "game/publishing/KilnSDKInterface.h"
 
 #include <glm/geometric.hpp>
 
@@ -525,6 +526,8 @@ bool Simulator::LoadFirstScene(const Scenario& scenario) {
 
 int Simulator::Run(const Scenario& scenario) {
     engine::Random::Seed(scenario.Seed);
+    // Every run meets a fresh SDK stand-in on the configured settings, as a fresh app start would.
+    KilnSDKInterface::SetInstance(nullptr);
     for (const auto& [key, value] : scenario.Prefs.items()) {
         value.is_string() ? Prefs::SetString(key, value.get<std::string>()) : Prefs::SetInt(key, value.get<int>());
     }

@@ -17,6 +17,8 @@
 #include "game/core/ComponentCatalog.h"
 #include "game/core/Service.h"
 #include "game/level/ObjectPoolController.h"
+#include "game/publishing/KilnSDKCallback.h"
+#include "game/publishing/SDKInterfaceDesktop.h"
 
 #include <algorithm>
 #include <string_view>
@@ -219,6 +221,77 @@ bool SetAsset(StepContext& s) {
     return true;
 }
 
+/// The desktop stand-in of the native SDK, or nullptr with the error set.
+SDKInterfaceDesktop* StandIn(StepContext& s) {
+    SDKInterfaceDesktop* standIn = SDKInterfaceDesktop::Current();
+    if (!standIn) {
+        s.Fail("the SDK bridge in use is not the desktop stand-in");
+    }
+    return standIn;
+}
+
+bool SetSdk(StepContext& s) {
+    SDKInterfaceDesktop* standIn = StandIn(s);
+    if (!standIn) {
+        return false;
+    }
+    json settings = s.Step;
+    settings.erase("do");
+    settings.erase("frame");
+    return standIn->Settings().SetAll(settings, s.Error);
+}
+
+/// One request of the game to the native SDK, made as the advertising manager makes it: the
+/// receiver first, so that the answer has somewhere to go.
+bool RequestSdk(StepContext& s) {
+    using Call = void (*)(KilnSDKInterface&, const std::string&);
+    static const std::pair<std::string_view, Call> requests[] = {
+        {"Login", [](KilnSDKInterface& sdk, const std::string&) { sdk.Login(); }},
+        {"ShowBanner", [](KilnSDKInterface& sdk, const std::string& msg) { sdk.ShowBanner(msg); }},
+        {"HideBanner", [](KilnSDKInterface& sdk, const std::string&) { sdk.HideBanner(); }},
+        {"ShowSplash", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowSplash(); }},
+        {"ShowInters", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowInters(); }},
+        {"ShowReward", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowReward(); }},
+        {"Exit", [](KilnSDKInterface& sdk, const std::string&) { sdk.Exit(); }},
+        {"showBigNative", [](KilnSDKInterface& sdk, const std::string&) { sdk.showBigNative(); }},
+        {"hideBigNative", [](KilnSDKInterface& sdk, const std::string&) { sdk.hideBigNative(); }},
+        {"UmCustomEvent", [](KilnSDKInterface& sdk, const std::string& msg) { sdk.UmCustomEvent(msg); }},
+        {"ShowHiddenVideo", [](KilnSDKInterface& sdk, const std::string&) { sdk.ShowHiddenVideo(); }},
+    };
+    const std::string name = s.Text("request");
+    const auto found =
+        std::find_if(std::begin(requests), std::end(requests), [&](const auto& r) { return r.first == name; });
+    if (found == std::end(requests)) {
+        std::string names;
+        for (const auto& r : requests) {
+            names += (names.empty() ? "" : ", ") + std::string(r.first);
+        }
+        return s.Fail("\"request\" is one of " + names + "; got '" + name.substr(0, 40) + "'");
+    }
+    KilnSDKCallback::InitCallback();
+    found->second(KilnSDKInterface::Instance(), s.Step.value("msg", ""));
+    return true;
+}
+
+bool CloseSdkPanel(StepContext& s) {
+    using Panel = SDKInterfaceDesktop::Panel;
+    static const std::pair<std::string_view, Panel> panels[] = {
+        {"inters", Panel::Inters}, {"bigNative", Panel::BigNative}, {"splash", Panel::Splash}, {"video", Panel::Video}};
+    const std::string name = s.Text("panel");
+    const auto found = std::find_if(std::begin(panels), std::end(panels), [&](const auto& p) { return p.first == name; });
+    if (found == std::end(panels)) {
+        return s.Fail("\"panel\" is one of inters, bigNative, splash, video; got '" + name.substr(0, 40) + "'");
+    }
+    SDKInterfaceDesktop* standIn = StandIn(s);
+    if (!standIn) {
+        return false;
+    }
+    if (!standIn->Close(found->second)) {
+        return s.Fail("the SDK stand-in shows no " + name);
+    }
+    return true;
+}
+
 template <void (*Feed)(glm::vec2)> bool Pointer(StepContext& s) {
     Feed(s.Point());
     return true;
@@ -299,6 +372,19 @@ const std::vector<Action>& Actions() {
              s.Engine.SetPaused(s.Step["paused"].get<bool>());
              return true;
          }},
+        {"sdkSet",
+         {{"getIntersFlag", Kind::Bool, true},
+          {"getBigNativeFlag", Kind::Bool, true},
+          {"getVideoFlag", Kind::Bool, true},
+          {"getHiddenVideoFlag", Kind::Bool, true},
+          {"network", Kind::Bool, true},
+          {"init", Kind::Bool, true},
+          {"login", Kind::Bool, true},
+          {"videoSeconds", Kind::Number, true},
+          {"splashSeconds", Kind::Number, true}},
+         SetSdk},
+        {"sdkClose", {{"panel", Kind::String}}, CloseSdkPanel},
+        {"sdkRequest", {{"request", Kind::String}, {"msg", Kind::String, true}}, RequestSdk},
         {"loadScene",
          {{"scene", Kind::String}},
          [](StepContext& s) {

@@ -68,6 +68,8 @@ std::string_view CommandLine::Usage() {
            "  --profile              time each system of the pipeline even while the overlay is closed\n"
            "  --scenario FILE        play a scenario file's steps, on its scene, frame time and seed\n"
            "                         unless given; its checks are not made\n"
+           "  --sdk-settings FILE    the SDK stand-in's flags and answers from a JSON file (README)\n"
+           "  --sdk KEY=VALUE        one of them: network=false, getVideoFlag=false, videoSeconds=1, ...\n"
            "  --help                 print this and quit\n";
 }
 
@@ -90,7 +92,8 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",
                                                       "--out",           "--scenario",   "--frames",
-                                                      "--screenshot-at", "--frame-time", "--seed"};
+                                                      "--screenshot-at", "--frame-time", "--seed",
+                                                      "--sdk",           "--sdk-settings"};
         if (std::find(std::begin(Valued), std::end(Valued), option) == std::end(Valued)) {
             return "unknown option " + Quote(option);
         }
@@ -110,6 +113,11 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             out.Out = value;
         } else if (option == "--scenario") {
             scenarioFile = value;
+        } else if (option == "--sdk" || option == "--sdk-settings") {
+            std::string problem;
+            if (!(option == "--sdk" ? out.Sdk.SetText(value, problem) : out.Sdk.Load(value, problem))) {
+                return option + ": " + problem;
+            }
         } else if (option == "--seed") {
             unsigned seed = 0;
             if (!ReadWhole(value, seed)) {

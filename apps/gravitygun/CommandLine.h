@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/gravitygun-sim/Scenario.h"
+#include "game/publishing/SDKInterfaceDesktopSettings.h"
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,7 @@ struct CommandLine {
     bool ShowOverlay = false;
     bool Profile = false; // time every system of the pipeline, overlay open or not
     std::optional<sim::Scenario> Script;
+    SDKInterfaceDesktopSettings Sdk; // the SDK stand-in's flags and answers (--sdk-settings, --sdk)
     bool Help = false; // --help: print Usage() and do nothing else
 
     /// Reads the arguments (without the program's name) into `out`. Returns an empty string when

@@ -21,6 +21,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UiModule.h"
 #include "game/core/Game.h"
+#include "game/publishing/SDKInterfaceDesktop.h"
 
 #include <SDL.h>
 
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
     // The window is the one place that plays through the sound card; tests and the simulator mix
     // into the null device.
     engine::audio::AudioModule::SetDeviceWanted(true);
+    SDKInterfaceDesktop::Configured() = options.Sdk;
     const int result = Run(options);
     engine::platform::Haptics::UseControllers(false);
     engine::prefs::Prefs::Close();

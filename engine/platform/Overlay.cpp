@@ -3,6 +3,7 @@
 #include "engine/ecs/Systems.h"
 #include "engine/platform/Engine.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/OverlayPanels.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderModule.h"
 #include "engine/scene/Object.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 namespace engine::platform {
@@ -145,6 +147,91 @@ void DrawPulseGlow(HapticsType type, double start, double now) {
     draw->AddRectFilledMultiColor(ImVec2(high.x - width, low.y), high, none, glow, glow, none);
 }
 
+/// The stand-ins' panels, later ones on top. Returns the id of a panel whose close button was
+/// pressed this frame; the press is handled after the frame is built, as it may hide panels.
+std::optional<int> DrawPanels() {
+    using Shape = OverlayPanel::Shape;
+    const ImGuiViewport* view = ImGui::GetMainViewport();
+    const ImVec2 origin = view->Pos, screen = view->Size;
+    // Laid out for a phone 360 units wide, scaled to the window.
+    const float unit = std::max(1.0f, screen.x / 360.0f);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    std::optional<int> closed;
+    for (const OverlayPanel& panel : OverlayPanels::Shown()) {
+        ImVec2 size = screen, place = origin;
+        ImVec4 colour(0.08f, 0.08f, 0.10f, 1.0f);
+        switch (panel.Form) {
+        case Shape::Strip:
+            size = ImVec2(screen.x, 56.0f * unit);
+            place = ImVec2(origin.x, origin.y + screen.y - size.y);
+            colour = ImVec4(0.13f, 0.22f, 0.42f, 0.96f);
+            break;
+        case Shape::Card:
+            size = ImVec2(screen.x * 0.82f, screen.y * 0.46f);
+            place = ImVec2(origin.x + (screen.x - size.x) * 0.5f, origin.y + (screen.y - size.y) * 0.5f);
+            colour = ImVec4(0.95f, 0.93f, 0.88f, 1.0f);
+            break;
+        case Shape::LargeCard:
+            size = ImVec2(screen.x * 0.92f, screen.y * 0.36f);
+            place = ImVec2(origin.x + (screen.x - size.x) * 0.5f, origin.y + screen.y * 0.56f);
+            colour = ImVec4(0.93f, 0.95f, 0.98f, 1.0f);
+            break;
+        case Shape::FullScreen:
+            break;
+        }
+        const std::string id = std::to_string(panel.Id);
+        if (panel.Form == Shape::Card) {
+            // The dimmed screen behind the card takes the presses that miss it.
+            ImGui::SetNextWindowPos(origin);
+            ImGui::SetNextWindowSize(screen);
+            ImGui::SetNextWindowBgAlpha(0.6f);
+            ImGui::Begin(("##dim" + id).c_str(), nullptr, flags);
+            ImGui::End();
+        }
+        const bool light = colour.x > 0.5f;
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, colour);
+        ImGui::PushStyleColor(ImGuiCol_Text, light ? ImVec4(0.1f, 0.1f, 0.12f, 1.0f) : ImVec4(1, 1, 1, 1));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, panel.Form == Shape::Card ? 10.0f * unit : 0.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, 1.0f); // an advertisement covers what is behind it
+        ImGui::SetNextWindowPos(place);
+        ImGui::SetNextWindowSize(size);
+        ImGui::Begin(("##panel" + id).c_str(), nullptr, flags);
+        const float scale = unit * (panel.Form == Shape::Strip ? 1.1f : 1.6f);
+        ImGui::SetWindowFontScale(scale);
+        auto centred = [&](const std::string& text, float y) {
+            const float width = ImGui::CalcTextSize(text.c_str()).x;
+            ImGui::SetCursorPos(ImVec2(std::max(0.0f, (size.x - width) * 0.5f), y));
+            ImGui::TextUnformatted(text.c_str());
+        };
+        const float line = ImGui::GetTextLineHeightWithSpacing();
+        const float top = panel.Form == Shape::Strip ? (size.y - 2.0f * line) * 0.5f : size.y * 0.38f;
+        centred(panel.Title, top);
+        if (!panel.Text.empty()) {
+            ImGui::SetWindowFontScale(scale * 0.75f);
+            centred(panel.Text, top + line * 1.2f);
+        }
+        if (panel.Progress >= 0.0f) {
+            ImGui::SetCursorPos(ImVec2(size.x * 0.15f, top + line * 2.6f));
+            ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ImVec4(0.95f, 0.65f, 0.2f, 1.0f));
+            ImGui::ProgressBar(std::clamp(panel.Progress, 0.0f, 1.0f), ImVec2(size.x * 0.7f, 8.0f * unit), "");
+            ImGui::PopStyleColor();
+        }
+        if (!panel.CloseLabel.empty()) {
+            ImGui::SetWindowFontScale(unit * 1.2f);
+            const ImVec2 button(ImGui::CalcTextSize(panel.CloseLabel.c_str()).x + 24.0f * unit, 30.0f * unit);
+            ImGui::SetCursorPos(ImVec2(size.x - button.x - 10.0f * unit, 10.0f * unit));
+            if (ImGui::Button(panel.CloseLabel.c_str(), button)) {
+                closed = panel.Id;
+            }
+        }
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor(2);
+    }
+    return closed;
+}
+
 } // namespace
 
 struct Overlay::State {
@@ -185,7 +272,8 @@ const ecs::Systems* Overlay::WatchedPipeline() {
 
 bool Overlay::HandleEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
-    if (!_visible) {
+    const bool panels = !OverlayPanels::Shown().empty();
+    if (!_visible && !panels) {
         return false;
     }
     const ImGuiIO& io = ImGui::GetIO();
@@ -195,9 +283,13 @@ bool Overlay::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-        return io.WantCaptureMouse;
+        // A card or a video over the game takes every press, as it would on the phone.
+        return io.WantCaptureMouse || (panels && OverlayPanels::Modal());
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
+        if (!_visible) {
+            return false;
+        }
         // F1 always reaches the app so the overlay can be closed from anywhere.
         return io.WantCaptureKeyboard && !(event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1);
     default:
@@ -226,7 +318,8 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
         s.LastPulseStart = pulse->Start;
     }
     const bool showGlow = now - s.GlowStart < GlowSeconds;
-    if (!_visible && !showGlow) {
+    const bool showPanels = !OverlayPanels::Shown().empty();
+    if (!_visible && !showGlow && !showPanels) {
         return;
     }
     ImGui_ImplOpenGL3_NewFrame();
@@ -235,9 +328,13 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     if (showGlow) {
         DrawPulseGlow(s.GlowType, s.GlowStart, now);
     }
+    const std::optional<int> closed = showPanels ? DrawPanels() : std::nullopt;
     if (!_visible) {
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (closed) {
+            OverlayPanels::Close(*closed);
+        }
         return;
     }
 
@@ -311,6 +408,9 @@ void Overlay::Draw(Engine& engine, float frameSeconds) {
     ImGui::End();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (closed) {
+        OverlayPanels::Close(*closed);
+    }
 }
 
 } // namespace engine::platform

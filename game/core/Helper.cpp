@@ -1,6 +1,7 @@
 #include "game/core/Helper.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Engine.h"
 #include "game/core/Levels.h"
 #include "game/core/Service.h"
@@ -19,3 +20,12 @@ void Helper::LoadLevel() {
 }
 
 void Helper::LoadLevel(bool) { LoadLevel(); }
+
+void Helper::RigidbodyKinematic(const std::vector<engine::scene::Ref<engine::physics::Rigidbody>>& bodies,
+                                bool isKinematic) {
+    for (const auto& body : bodies) {
+        if (body) {
+            body->SetIsKinematic(isKinematic);
+        }
+    }
+}

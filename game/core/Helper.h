@@ -1,5 +1,13 @@
 #pragma once
 
+#include "engine/scene/Ref.h"
+
+#include <vector>
+
+namespace engine::physics {
+class Rigidbody;
+}
+
 /// Small helpers shared by the level flow and level objects.
 class Helper {
 public:
@@ -8,4 +16,7 @@ public:
     static void LoadLevel();
     /// The flag is kept for callers; it has no effect.
     static void LoadLevel(bool showInterstitial);
+    /// Sets the kinematic flag of every body in the list; bodies already gone are skipped.
+    static void RigidbodyKinematic(const std::vector<engine::scene::Ref<engine::physics::Rigidbody>>& bodies,
+                                   bool isKinematic);
 };

@@ -4,9 +4,11 @@
 #include "game/core/Injects.h"
 #include "game/core/components/OpenDoorEvent.h"
 
-/// Not built yet: only its filter exists until doors and chests are built.
-/// Plays the opening effect of doors and chests.
+/// Plays the opening effect of doors and chests (and of the boss door) where each event says.
 class OpenDoorSystem : public Injects {
+public:
+    void Run() override;
+
 private:
     engine::ecs::Filter<engine::ecs::Inc<OpenDoorEvent>> _filter{this};
 };

@@ -2,17 +2,19 @@
 
 #include <string>
 
-/// Not built yet: no manager exists until the publishing work, so the calls do nothing.
-/// The advertising calls gameplay makes (banner, interstitial). The publishing layer installs
-/// its manager here; until one is installed the calls do nothing, as on a build without ads.
+/// The advertising calls gameplay makes (banner, interstitial). They reach the advertising
+/// manager (SDKManager), which decides what the native SDK is asked for; tests install a stand-in
+/// of their own instead.
 class Advertising {
 public:
     virtual ~Advertising() = default;
     virtual void ShowBanner(const std::string& placement) = 0;
     virtual void ShowInters() = 0;
 
-    /// The installed manager, or nullptr.
-    static Advertising* Installed() { return Slot(); }
+    /// The installed stand-in, else the advertising manager (made on first use); nullptr when
+    /// neither exists (no engine runs).
+    static Advertising* Installed();
+    /// Puts a stand-in in the manager's place; nullptr gives the manager back.
     static void Install(Advertising* manager) { Slot() = manager; }
 
 private:

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 ENGINE_REFLECT(KilnSDKCallback);
 
@@ -15,16 +17,63 @@ namespace {
 
 engine::scene::Ref<KilnSDKCallback> _instance;
 
-// A result is a short flat object; anything far larger is not one of ours.
-constexpr size_t MaxMessageBytes = 64 * 1024;
+// A result is a flat object of two short members. Nesting is counted before parsing, so a hostile
+// text cannot make the parser or the value's destruction go deep.
+constexpr int MaxDepth = 4;
 
-std::string AsText(const nlohmann::json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
+void Drop(const std::string& reason) { engine::Log::Write("SDK result dropped: " + reason); }
+
+/// How deep arrays and objects nest in a JSON text, strings skipped; stops counting past `limit`.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) {
+                break;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+/// A member's value as text: strings as they are, integers in decimal; nothing else is text.
+std::optional<std::string> AsText(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_number_integer()) {
+        return value.dump();
+    }
+    return std::nullopt;
+}
+
+/// Handlers may install a replacement into their own slot while they run: call a copy.
+template <class Handler, class... Args> void Call(const Handler& slot, Args&&... args) {
+    if (slot) {
+        Handler handler = slot;
+        handler(std::forward<Args>(args)...);
+    }
 }
 
 } // namespace
 
 void KilnSDKCallback::Reflect(engine::scene::TypeBuilder<KilnSDKCallback>& type) {
+    type.Field("IsLogin", &KilnSDKCallback::IsLogin);
+    type.Field("IsShowLogin", &KilnSDKCallback::IsShowLogin);
     type.Method("recieveMessageFromAndroid", &KilnSDKCallback::recieveMessageFromAndroid);
 }
 
@@ -37,13 +86,29 @@ KilnSDKCallback* KilnSDKCallback::InitCallback() {
         return nullptr;
     }
     engine::scene::SceneManager& scenes = running->Scenes();
-    engine::scene::Object& object = scenes.CreateObject("MarReceive");
+    engine::scene::Object& object = scenes.CreateObject(ObjectName);
     _instance = &object.AddComponent<KilnSDKCallback>();
     scenes.KeepAlive(object);
     return _instance.Get();
 }
 
 KilnSDKCallback* KilnSDKCallback::Current() { return _instance.Get(); }
+
+void KilnSDKCallback::Deliver(const std::string& json) {
+    engine::Engine* running = engine::Engine::Current();
+    engine::scene::Object* receiver = running ? running->Scenes().FindObject(ObjectName) : nullptr;
+    if (!receiver || receiver->SendMessage("recieveMessageFromAndroid", &json) == 0) {
+        Drop(std::string("no receiver \"") + ObjectName + "\"");
+    }
+}
+
+void KilnSDKCallback::PostResult(std::string json) {
+    engine::Engine* running = engine::Engine::Current();
+    if (!running) {
+        return;
+    }
+    running->Jobs().Post([json = std::move(json)] { Deliver(json); });
+}
 
 void KilnSDKCallback::OnDestroy() {
     if (_instance.Get() == this) {
@@ -53,29 +118,41 @@ void KilnSDKCallback::OnDestroy() {
 
 void KilnSDKCallback::recieveMessageFromAndroid(const std::string& json) {
     if (json.size() > MaxMessageBytes) {
-        engine::Log::Write("SDK result dropped: " + std::to_string(json.size()) + " bytes is too long");
+        Drop(std::to_string(json.size()) + " bytes is too long");
         return;
     }
-    // The parser's own depth is bounded by the size cap; a result nests nothing.
+    if (NestingDepth(json, MaxDepth) > MaxDepth) {
+        Drop("nested too deeply");
+        return;
+    }
     nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
-        engine::Log::Write("SDK result dropped: not a JSON object");
+        Drop("not a JSON object");
         return;
     }
-    auto type = message.find("type");
-    auto msg = message.find("msg");
-    if (type == message.end() || !(type->is_number_integer() || type->is_string())) {
-        engine::Log::Write("SDK result dropped: no numeric \"type\"");
+    const auto type = message.find("type");
+    const std::optional<std::string> typeText =
+        type == message.end() ? std::nullopt : AsText(*type);
+    if (!typeText) {
+        Drop("\"type\" is not a number or a numeric string");
         return;
     }
-    const std::string typeText = AsText(*type);
     int code = 0;
-    auto [end, error] = std::from_chars(typeText.data(), typeText.data() + typeText.size(), code);
-    if (error != std::errc() || end != typeText.data() + typeText.size()) {
-        engine::Log::Write("SDK result dropped: \"type\" " + typeText + " is not a decimal integer");
+    const char* end = typeText->data() + typeText->size();
+    const auto [stop, error] = std::from_chars(typeText->data(), end, code);
+    if (error != std::errc() || stop != end || typeText->empty()) {
+        Drop("\"type\" " + typeText->substr(0, 24) + " is not a decimal integer");
         return;
     }
-    Dowork(code, msg == message.end() || msg->is_null() ? std::string() : AsText(*msg));
+    // A result without a payload (an initialisation or login result) reads as an empty one.
+    const auto msg = message.find("msg");
+    std::optional<std::string> msgText =
+        msg == message.end() || msg->is_null() ? std::optional<std::string>("") : AsText(*msg);
+    if (!msgText) {
+        Drop("\"msg\" is not text");
+        return;
+    }
+    Dowork(code, *msgText);
 }
 
 void KilnSDKCallback::Dowork(int type, const std::string& msg) {
@@ -83,38 +160,39 @@ void KilnSDKCallback::Dowork(int type, const std::string& msg) {
     switch (type) {
     case 0:
         engine::Log::Write("SDK初始化成功");
-        if (sdk.OnInitSDKSuccessful) sdk.OnInitSDKSuccessful();
+        Call(sdk.OnInitSDKSuccessful);
         break;
     case 1:
         engine::Log::Write("SDK初始化失败");
-        if (sdk.OnInitSDKFail) sdk.OnInitSDKFail();
+        Call(sdk.OnInitSDKFail);
         break;
     case 2:
         engine::Log::Write("登录成功");
+        // Logged in only once someone took the login: a success nobody handles leaves it false.
         if (sdk.OnLoginSuccess) {
-            sdk.OnLoginSuccess();
+            Call(sdk.OnLoginSuccess);
             IsLogin = true;
         }
         break;
     case 3:
         engine::Log::Write("登录失败");
-        if (sdk.OnLoginFail) sdk.OnLoginFail();
+        Call(sdk.OnLoginFail);
         break;
     case 7:
-        if (sdk.OnRewardVideo) sdk.OnRewardVideo(msg);
+        Call(sdk.OnRewardVideo, msg);
         break;
     case 8:
-        if (sdk.OnResourceResult) sdk.OnResourceResult(msg);
+        Call(sdk.OnResourceResult, msg);
         break;
     case 9:
-        if (sdk.OnLoginOut) sdk.OnLoginOut();
+        Call(sdk.OnLoginOut);
         break;
     case 10:
-        if (sdk.OnSwitchAccount) sdk.OnSwitchAccount();
+        Call(sdk.OnSwitchAccount);
         break;
     case 12:
         engine::Log::Write("msg::::::::::存档" + msg);
-        if (sdk.OnGetGameArchive) sdk.OnGetGameArchive(12, msg);
+        Call(sdk.OnGetGameArchive, 12, msg);
         break;
     default:
         // Exit (4) and anything else change nothing.

@@ -1,6 +1,15 @@
 #include "game/publishing/KilnSDKInterface.h"
-#include "game/publishing/NoSDKInterface.h"
+
+#ifdef __ANDROID__
+#include "game/publishing/SDKInterfaceAndroid.h"
+#else
+#include "game/publishing/SDKInterfaceDesktop.h"
+#endif
 
 std::unique_ptr<KilnSDKInterface> KilnSDKInterface::MakePlatformBridge() {
-    return std::make_unique<NoSDKInterface>();
+#ifdef __ANDROID__
+    return SDKInterfaceAndroid::FromPlayer();
+#else
+    return std::make_unique<SDKInterfaceDesktop>();
+#endif
 }

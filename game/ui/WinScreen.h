@@ -15,7 +15,7 @@ public:
     /// Game seconds between the continue press and the LoadNextLevelEvent, behind the curtain.
     static constexpr double NextLevelDelay = 0.6;
 
-    /// The level's time, written by the level timer.
+    /// The level's time from the start button to the win or loss, written by the level timer.
     engine::scene::Ref<engine::ui::Text> TimerText;
 
     /// Bound to the continue control: the curtain, NextLevelDelay of game time, the banner, then

@@ -206,11 +206,13 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
              "  frames 44-45    the script: raise MoneyCollectEvent x3\n",
              "  frames 44-45    3 coins collected\n",
              "  frame 47        a press of the key W\n",
-             "In all: 2 objects grabbed, 2 fired, 3 coins collected (money 0 -> 3)\n",
+             "In all: 2 objects grabbed, 2 fired, 3 coins collected (money 0 -> 1003)\n",
              "Reached: game state Play in the scene gun_yard\n",
              "50 frames, 1.00 s simulated at 50 frames a second; frame time median ",
+             // The digest quotes the first lines in order; the advertising requests of the menu
+             // come before the gun's, so its repeats are counted in the trace below.
              "The game's debug log: ",
-             "\"++++\" x35",
+             " lines (\"当前关卡：0\", ",
          }) {
         EXPECT_NE(told.find(line), std::string::npos) << "no line " << line << " in\n" << told;
     }
@@ -222,6 +224,12 @@ TEST(SimulatorAccount, AShortPlayIsToldInLinesAndTheTraceComesBackWithTrace) {
     std::vector<std::string> withTrace = args;
     withTrace.push_back("--trace");
     ASSERT_EQ(sim::RunCommandLine(withTrace, traced, err), 0) << traced.str() << err.str();
+    const std::string trace = traced.str();
+    size_t pulls = 0;
+    for (size_t at = trace.find("] ++++\n"); at != std::string::npos; at = trace.find("] ++++\n", at + 1)) {
+        ++pulls;
+    }
+    EXPECT_EQ(pulls, 35u) << trace;
     for (const char* line :
          {"[frame 5] ++++\n", "[frame 3] game state: \"Play\"\n",
           "[frame 5] {\"count\":\"SelectedTargetComponent\"} = 1\n",

@@ -21,7 +21,8 @@ std::string Parse(std::vector<std::string> args, CommandLine& line) {
 TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     CommandLine line;
     ASSERT_EQ(Parse({"--scene", "Demo", "--prefs", "p.sqlite", "--frames", "90", "--screenshot-at", "40",
-                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile"},
+                     "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile",
+                     "--sdk", "network=false", "--sdk", "videoSeconds=2"},
                     line),
               "");
     EXPECT_EQ(line.Scene, "Demo");
@@ -34,11 +35,13 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     EXPECT_EQ(line.Seed, 4294967295u);
     EXPECT_TRUE(line.ShowOverlay);
     EXPECT_TRUE(line.Profile);
+    EXPECT_FALSE(line.Sdk.Network);
+    EXPECT_FLOAT_EQ(line.Sdk.VideoSeconds, 2.0f);
     EXPECT_FALSE(line.Help);
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--help"}) {
+          "--sdk-settings FILE", "--sdk KEY=VALUE", "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
@@ -116,6 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"AssetsNotAFolder",
                      {"--assets", "/nonexistent-gg-assets"},
                      "--assets: '/nonexistent-gg-assets' is not a folder"},
+        BadArguments{"SdkValueOfTheWrongKind", {"--sdk", "network=maybe"}, "--sdk: 'network' takes true, false"},
+        BadArguments{"SdkSettingsMissing",
+                     {"--sdk-settings", "/nonexistent-gg-sdk.json"},
+                     "--sdk-settings: /nonexistent-gg-sdk.json: cannot be read"},
         BadArguments{"ScenarioMissing",
                      {"--scenario", "/nonexistent-gg.scenario.json"},
                      "--scenario: /nonexistent-gg.scenario.json"}),

@@ -36,6 +36,8 @@ protected:
         engine.Tick(1.0f / 60); // the load happens at the end of this frame
         engine.Tick(1.0f / 60); // the new Game starts here
     }
+    /// The menu's first banner wakes the SDK, whose start-up answer comes in the next frame.
+    void SettleStartUp() { engine.Tick(1.0f / 60); }
 };
 
 TEST_F(GameBootstrapTest, SceneStartFillsTheRegistryAndBuildsBothPipelines) {
@@ -90,6 +92,7 @@ TEST_F(GameBootstrapTest, ExactlyOneAudioPlayerLivesAcrossLevels) {
 
 TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRuns) {
     engine::ecs::World& world = *TheGame().GetWorld();
+    SettleStartUp();
     world.Get<WinEvent>(world.NewEntity());
     engine::LogCapture log;
 
@@ -109,6 +112,7 @@ TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRu
 
 TEST_F(GameBootstrapTest, ABadStateRequestDoesNotBlockTheRequestsAfterIt) {
     engine::ecs::World& world = *TheGame().GetWorld();
+    SettleStartUp();
     engine::LogCapture log;
     world.Get<ChangeGameStateEvent>(world.NewEntity()).State = static_cast<GameState>(7);
     world.Get<ChangeGameStateEvent>(world.NewEntity()).State = GameState::Lose;

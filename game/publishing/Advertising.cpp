@@ -1,0 +1,10 @@
+#include "game/publishing/Advertising.h"
+
+#include "game/publishing/SDKManager.h"
+
+Advertising* Advertising::Installed() {
+    if (Advertising* standIn = Slot()) {
+        return standIn;
+    }
+    return SDKManager::Instance();
+}
