@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 #include <exception>
@@ -37,7 +38,7 @@ void Animation::OnAnimate(float delta) {
             continue;
         }
         try {
-            animator->Step(delta);
+            animator->Step(animator->UnscaledTime ? Time::UnscaledDeltaTime() : delta);
         } catch (const std::exception& e) {
             Log::Write("Animator on '" + animator->GetObject().Path() + "': " + e.what());
         }

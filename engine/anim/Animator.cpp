@@ -67,6 +67,7 @@ ENGINE_REFLECT(Animator);
 void Animator::Reflect(scene::TypeBuilder<Animator>& type) {
     type.Field("Controller", &Animator::Controller)
         .Field("Speed", &Animator::Speed)
+        .Field("UnscaledTime", &Animator::UnscaledTime)
         .Property("State", &Animator::GetStateName, &Animator::SetStateName)
         .Method("Play", &Animator::PlayByName)
         .Method("SetTrigger", &Animator::SetTriggerByName)

@@ -23,11 +23,12 @@ class Animation;
 /// Plays an AnimatorController on its object. In scene files:
 ///   {"type": "Animator", "Controller": {"asset": "anim/Door.json"}, "Speed": 1}
 /// The Animation module steps every active, enabled animator once per frame with the game's
-/// delta time times Speed (a time scale of 0, a disabled component or an inactive object freeze
-/// it where it is; it goes on from there when enabled again). A step advances the states, fires
-/// the first transition whose conditions hold, writes the animated values to the objects below,
-/// then runs the state behaviours' hooks and the clip events (reflected methods of the components
-/// on this object, through Object::SendMessage), in that order.
+/// delta time (the real one with UnscaledTime) times Speed (a time scale of 0, a disabled
+/// component or an inactive object freeze it where it is; it goes on from there when enabled
+/// again). A step advances the states, fires the first transition whose conditions hold, writes
+/// the animated values to the objects below, then runs the state behaviours' hooks and the clip
+/// events (reflected methods of the components on this object, through Object::SendMessage), in
+/// that order.
 ///
 /// Parameters are set and read by name. A name the controller lacks, or of another type than the
 /// call, logs one line per name and is ignored (getters then return 0 / false). Without a
@@ -40,6 +41,9 @@ public:
 
     scene::Ref<AnimatorController> Controller;
     float Speed = 1.0f; // multiplies the game's delta time; negative values count as 0
+    /// Steps with the real frame time instead, so it plays while the time scale is 0 (screens
+    /// over a frozen game).
+    bool UnscaledTime = false;
 
     void SetBool(std::string_view name, bool value);
     void SetFloat(std::string_view name, float value);

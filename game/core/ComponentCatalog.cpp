@@ -10,6 +10,7 @@
 #include "engine/render/VirtualCamera.h"
 #include "engine/scene/RecordCodec.h"
 #include "engine/scene/Template.h"
+#include "game/core/Lift.h"
 #include "game/core/components/AnimatorComponent.h"
 #include "game/core/components/AttackEvent.h"
 #include "game/core/components/AttackToPlayerEvent.h"
@@ -100,7 +101,7 @@ template <class T> nlohmann::json WriteRecord(const T& component) {
 }
 
 /// Whether a script can set a field of type V: a reference must name a type this file knows in
-/// full, for the reader checks the target's type (Enemy, EnemyStats and Lift are only declared yet).
+/// full, for the reader checks the target's type (Enemy and EnemyStats are only declared yet).
 template <class V> constexpr bool Settable = true;
 template <class U> constexpr bool Settable<engine::scene::Ref<U>> = requires {
     sizeof(U);

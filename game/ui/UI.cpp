@@ -6,11 +6,13 @@
 #include "engine/ui/Button.h"
 #include "game/core/Events.h"
 #include "game/core/RuntimeData.h"
+#include "game/core/SceneData.h"
 #include "game/core/Service.h"
 #include "game/core/components/RestartEvent.h"
 #include "game/publishing/Advertising.h"
 #include "game/ui/AudioPlayer.h"
 #include "game/ui/GameScreen.h"
+#include "game/ui/LevelToken.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/MenuScreen.h"
 #include "game/ui/WinScreen.h"
@@ -72,6 +74,19 @@ void UI::OnClientEventHandler(ClientEventType type, std::span<const std::any>) {
     }
 }
 
+void UI::Update() {
+    SceneData* level = Service<SceneData>::Get();
+    if (!level || level == _level.Get()) {
+        return;
+    }
+    _level = engine::scene::Ref<SceneData>(level);
+    // The UI lives on into the next level, so the curtain that closed over the last one is reset
+    // here rather than by the load.
+    if (engine::anim::Animator* curtain = TransitionAnimator.Get()) {
+        curtain->SetBool("Start", false);
+    }
+}
+
 void UI::TransitionStart() {
     engine::Log::Write("TransitionStart");
     if (engine::anim::Animator* curtain = TransitionAnimator.Get()) {
@@ -86,7 +101,12 @@ engine::routine::Routine UI::Restart() {
     if (UI* root = Service<UI>::Get()) {
         root->TransitionStart();
     }
-    co_await engine::routine::WaitSeconds{0.6};
+    const LevelToken level = LevelToken::Current();
+    co_await engine::routine::WaitSeconds{RestartDelay};
+    if (!level.StillRunning()) {
+        engine::Log::Write("Restart dropped: another level has loaded");
+        co_return;
+    }
     if (Advertising* ads = Advertising::Installed()) {
         ads->ShowBanner("0");
         ads->ShowInters();

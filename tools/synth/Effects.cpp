@@ -389,6 +389,43 @@ Signal PlayerDeath() {
     return Finish(s, -2.0);
 }
 
+
+Signal Lift() {
+    engine::Random::Seed(120);
+    const double length = 2.2;
+    Signal s(Rate, length);
+    s.Add(Thud(150.0, 65.0, 0.05, 0.07, 0.45, 0.3), 0.0, 0.6); // the brake lets go
+    Saw motor;
+    Saw motor2;
+    Sine sub;
+    Svf filter;
+    Svf air;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        // A motor winding up as the platform rises, its whine opening out.
+        const double f = Sweep(55.0, 140.0, t, 1.2);
+        const double raw = 0.5 * (motor.Next(f, Rate) + motor2.Next(f * 2.0 * Cents(6.0), Rate));
+        const double hum = filter.Low(raw, Sweep(250.0, 1400.0, t, 1.4), Rate, 1.2) + 0.5 * sub.Next(f, Rate);
+        const double rush = 0.25 * air.Band(Noise(), Sweep(400.0, 2200.0, t, 1.8), Rate, 1.5);
+        s.Samples[i] += Hold(t - 0.05, 0.25, 1.5, 0.4) * (hum + rush);
+    }
+    s.Add(Bell(Rate, MidiToHz(84), 0.25, 0.9), 0.12, 0.22); // an arrival ding on the way up
+    s.Add(Bell(Rate, MidiToHz(91), 0.35, 0.9), 0.27, 0.18);
+    AddReverb(s, 0.4, 0.4, 0.15);
+    return Finish(s, -3.0);
+}
+
+Signal Curtain() {
+    engine::Random::Seed(121);
+    // Two panels swishing shut: a soft sweep of noise that rises, then a muffled meeting.
+    Signal s = FilteredNoise(
+        Rate, 0.6, 1.2, [](double t) { return Sweep(400.0, 2400.0, t, 0.38); },
+        [](double t) { return Envelope(t, 0.25, 0.12, 0.6, 0.1); });
+    s.Add(Thud(95.0, 50.0, 0.08, 0.08, 0.15, 0.25), 0.36, 0.5);
+    AddReverb(s, 0.3, 0.4, 0.12);
+    return Finish(s, -5.0);
+}
+
 } // namespace
 
 std::vector<Sound> AllSounds() {
@@ -410,6 +447,8 @@ std::vector<Sound> AllSounds() {
         {"chest_open.wav", "chest open", ChestOpen},
         {"enemy_shot.wav", "enemy shot", EnemyShot},
         {"player_death.wav", "player death", PlayerDeath},
+        {"lift.wav", "lift rising", Lift},
+        {"curtain.wav", "transition curtain", Curtain},
     };
 }
 

@@ -207,6 +207,15 @@ TEST_F(AnimatorEvents, TimeScaleZeroFreezesTheAnimatorAndItsEvents) {
     EXPECT_THAT(Events(2), ElementsAre("Step(right)")); // a quarter of the clip per frame: 0.125 -> 0.625
 }
 
+TEST_F(AnimatorEvents, AnUnscaledAnimatorPlaysOnThroughAFrozenGameAtRealTime) {
+    Anim().UnscaledTime = true;
+    engine::Time::SetTimeScale(0.0f);
+    EXPECT_THAT(Events(2), ElementsAre("Step(left)")); // 0 -> 0.25: its events run too
+    engine::Time::SetTimeScale(2.0f);
+    Step();
+    EXPECT_FLOAT_EQ(Time(), 0.375f) << "the time scale does not speed it up either";
+}
+
 TEST_F(AnimatorEvents, AnimatorSpeedScalesTime) {
     Anim().Speed = 0.5f;
     Step(2);
