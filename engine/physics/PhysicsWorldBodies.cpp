@@ -46,6 +46,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
         return;
     }
     RemoveFromWorld(*body);
+    UnmarkActive(*body);
     if (body->MovedStep == _steps) {
         std::erase(_moved, body);
     }
@@ -72,8 +73,27 @@ void PhysicsWorld::AddToWorld(PhysicsBody& body) {
         _queued.push_back(&body);
     }
     _contactsDirty = true;
-    body.WasActive = true;
+    MarkActive(body); // written back once, awake or not
     _worldUsed = true;
+}
+
+void PhysicsWorld::MarkActive(PhysicsBody& body) {
+    if (!body.WasActive) {
+        body.WasActive = true;
+        body.ActiveIndex = _active.size();
+        _active.push_back(&body);
+    }
+}
+
+void PhysicsWorld::UnmarkActive(PhysicsBody& body) {
+    if (!body.WasActive) {
+        return;
+    }
+    body.WasActive = false;
+    PhysicsBody* last = _active.back();
+    _active[body.ActiveIndex] = last;
+    last->ActiveIndex = body.ActiveIndex;
+    _active.pop_back();
 }
 
 void PhysicsWorld::AddQueued() const {
