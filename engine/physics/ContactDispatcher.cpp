@@ -6,25 +6,47 @@ namespace engine::physics {
 
 ContactDispatcher::ContactDispatcher(btCollisionConfiguration* configuration)
     : btCollisionDispatcher(configuration) {
-    // Two entries a manifold, as for the pair cache's lists.
+    // Two entries a manifold, as for the pair cache's lists; a list a body.
     _entries.reserve(16384);
+    _lists.reserve(4096);
 }
 
 PhysicsBody* ContactDispatcher::BodyOf(const btCollisionObject* object) {
     return object ? static_cast<PhysicsBody*>(object->getUserPointer()) : nullptr;
 }
 
-const int* ContactDispatcher::HeadOf(const btCollisionObject* object) {
+int ContactDispatcher::ListOf(const btCollisionObject* object) {
     const PhysicsBody* body = BodyOf(object);
-    return body ? &body->ManifoldHead : nullptr;
+    return body ? body->ManifoldList : NoBody;
 }
 
-void ContactDispatcher::Link(PhysicsBody* body, btPersistentManifold* manifold) {
+int ContactDispatcher::ListFor(const btCollisionObject* object) {
+    PhysicsBody* body = BodyOf(object);
     if (!body) {
+        return -1;
+    }
+    if (body->ManifoldList < 0) {
+        int list = _freeLists;
+        if (list >= 0) {
+            _freeLists = _lists[list].Head;
+        } else {
+            list = static_cast<int>(_lists.size());
+            _lists.emplace_back();
+        }
+        _lists[list] = List{-1, 0, true, body->Object};
+        body->ManifoldList = list;
+    }
+    return body->ManifoldList;
+}
+
+int ContactDispatcher::ManifoldCount(const PhysicsBody& body) const {
+    return body.ManifoldList >= 0 ? _lists[body.ManifoldList].Count : 0;
+}
+
+void ContactDispatcher::Link(int list, btPersistentManifold* manifold) {
+    if (list < 0) {
         return;
     }
-    int* head = &body->ManifoldHead;
-    ++body->ManifoldCount;
     int entry = _free;
     if (entry >= 0) {
         _free = _entries[entry].Next;
@@ -32,44 +54,72 @@ void ContactDispatcher::Link(PhysicsBody* body, btPersistentManifold* manifold) 
         entry = static_cast<int>(_entries.size());
         _entries.push_back({});
     }
-    _entries[entry] = {manifold, *head};
-    *head = entry;
+    _entries[entry] = {manifold, _lists[list].Head};
+    _lists[list].Head = entry;
+    ++_lists[list].Count;
 }
 
-void ContactDispatcher::Unlink(PhysicsBody* body, const btPersistentManifold* manifold) {
-    if (!body) {
+void ContactDispatcher::Unlink(int list, const btPersistentManifold* manifold) {
+    if (list < 0 || list >= static_cast<int>(_lists.size())) {
         return;
     }
-    for (int* link = &body->ManifoldHead; *link >= 0; link = &_entries[*link].Next) {
+    List& owner = _lists[list];
+    for (int* link = &owner.Head; *link >= 0; link = &_entries[*link].Next) {
         const int entry = *link;
         if (_entries[entry].Manifold == manifold) {
             *link = _entries[entry].Next;
             _entries[entry].Next = _free;
             _free = entry;
-            --body->ManifoldCount;
-            return;
+            --owner.Count;
+            break;
         }
+    }
+    if (owner.Count == 0 && !owner.Held) {
+        FreeList(list);
+    }
+}
+
+void ContactDispatcher::FreeList(int list) {
+    _lists[list] = List{_freeLists, 0, false, nullptr};
+    _freeLists = list;
+}
+
+void ContactDispatcher::Forget(PhysicsBody& body) {
+    const int list = body.ManifoldList;
+    body.ManifoldList = -1;
+    if (list < 0) {
+        return;
+    }
+    _lists[list].Held = false;
+    _lists[list].Object = nullptr;
+    if (_lists[list].Count == 0) {
+        FreeList(list);
     }
 }
 
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* body0,
                                                         const btCollisionObject* body1) {
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
-    Link(BodyOf(body0), manifold);
-    if (body1 != body0) {
-        Link(BodyOf(body1), manifold);
-    }
+    const int list0 = ListFor(body0);
+    const int list1 = body1 != body0 ? ListFor(body1) : -1;
+    Link(list0, manifold);
+    Link(list1, manifold);
+    manifold->m_companionIdA = list0;
+    manifold->m_companionIdB = list1;
     return manifold;
 }
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
     ++_releases;
-    const btCollisionObject* body0 = manifold->getBody0();
-    const btCollisionObject* body1 = manifold->getBody1();
-    Unlink(BodyOf(body0), manifold);
-    if (body1 != body0) {
-        Unlink(BodyOf(body1), manifold);
+    if (manifold->getNumContacts() > 0) {
+        for (const int list : {manifold->m_companionIdA, manifold->m_companionIdB}) {
+            if (list >= 0 && list < static_cast<int>(_lists.size()) && _lists[list].Held) {
+                _lists[list].Object->activate(); // not static or kinematic ones
+            }
+        }
     }
+    Unlink(manifold->m_companionIdA, manifold);
+    Unlink(manifold->m_companionIdB, manifold);
     btCollisionDispatcher::releaseManifold(manifold);
 }
 

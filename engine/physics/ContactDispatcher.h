@@ -13,10 +13,17 @@ struct PhysicsBody;
 
 /// Bullet's collision dispatcher that also knows the contact manifolds of each body, so the
 /// contact scan can visit those of the bodies awake in a step instead of every manifold of the
-/// level. Bullet keeps one array of all manifolds; here each body (PhysicsBody::ManifoldHead)
-/// heads a list of the manifolds it is in (ManifoldCount of them), linked through one array of entries that grows only
-/// past the most manifolds the level ever had at once. Every manifold Bullet makes or frees goes
-/// through getNewManifold and releaseManifold, a compound's manifolds of its children included.
+/// level. Bullet keeps one array of all manifolds; here each body holds a list
+/// (PhysicsBody::ManifoldList) of the manifolds it is in, linked through one array of entries that
+/// grows only past the most manifolds the level ever had at once. Every manifold Bullet makes or
+/// frees goes through getNewManifold and releaseManifold, a compound's manifolds of its children
+/// included.
+///
+/// A manifold notes its two lists in its companion ids (which Bullet's own solver leaves alone),
+/// so freeing it never reads its bodies: Bullet may free a manifold after one of them is gone. A
+/// list outlives its body (Forget) until the last manifold in it is freed.
+/// A manifold freed while it still holds points wakes the bodies still there: what rested on a
+/// body taken out, or moved to another layer, falls instead of hanging in the air asleep.
 class ContactDispatcher : public btCollisionDispatcher {
 public:
     explicit ContactDispatcher(btCollisionConfiguration* configuration);
@@ -24,34 +31,53 @@ public:
     btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
 
+    /// The body is going: its list is let go, at once or when its last manifold is freed.
+    void Forget(PhysicsBody& body);
+
     /// How many manifolds were freed so far: a count that only grows.
     uint64_t Releases() const { return _releases; }
+    /// How many manifolds the body is in.
+    int ManifoldCount(const PhysicsBody& body) const;
     /// Calls visit(const btPersistentManifold&) for each manifold the object is in; false
-    /// (nothing visited) when the object has no list of its own.
+    /// (nothing visited) when the object has no body of the physics module behind it.
     template <typename Visit> bool ForEachManifold(const btCollisionObject& object, Visit&& visit) const {
-        const int* head = HeadOf(&object);
-        if (!head) {
+        const int list = ListOf(&object);
+        if (list == NoBody) {
             return false;
         }
-        for (int entry = *head; entry >= 0; entry = _entries[entry].Next) {
+        for (int entry = list >= 0 ? _lists[list].Head : -1; entry >= 0; entry = _entries[entry].Next) {
             visit(*_entries[entry].Manifold);
         }
         return true;
     }
 
 private:
+    static constexpr int NoBody = -2;
+
     struct Entry {
         btPersistentManifold* Manifold;
-        int Next; // the next entry of the same body's list, -1 at the end
+        int Next; // the next entry of the same list, -1 at the end
+    };
+    struct List {
+        int Head = -1; // first entry; for a free list, the next free list
+        int Count = 0;
+        bool Held = false; // its body still holds it
+        btCollisionObject* Object = nullptr; // that body's, while held
     };
 
     static PhysicsBody* BodyOf(const btCollisionObject* object);
-    static const int* HeadOf(const btCollisionObject* object);
-    void Link(PhysicsBody* body, btPersistentManifold* manifold);
-    void Unlink(PhysicsBody* body, const btPersistentManifold* manifold);
+    /// The object's list, -1 when it has none yet, NoBody without a body.
+    static int ListOf(const btCollisionObject* object);
+    /// The list of a live body, made on first use; -1 without a body.
+    int ListFor(const btCollisionObject* object);
+    void Link(int list, btPersistentManifold* manifold);
+    void Unlink(int list, const btPersistentManifold* manifold);
+    void FreeList(int list);
 
     std::vector<Entry> _entries;
     int _free = -1; // entries no list uses, linked through Next
+    std::vector<List> _lists;
+    int _freeLists = -1; // lists no body uses, linked through Head
     uint64_t _releases = 0;
 };
 

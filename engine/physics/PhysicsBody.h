@@ -50,8 +50,7 @@ struct PhysicsBody {
     btRigidBody* const Object = &Rigid;
     std::unique_ptr<btCompoundShape> Compound; // when the body is not a single centred shape
     uint64_t ScanVisit = 0; // the contact scan that last visited this body's manifolds
-    int ManifoldHead = -1; // the first of this body's manifolds in its ContactDispatcher's lists (-1: none)
-    int ManifoldCount = 0; // how many manifolds that list holds
+    int ManifoldList = -1; // its list of manifolds in the ContactDispatcher (-1: none yet)
     int PairHead = -1; // the first of this body's pairs in its ProxyPairCache's lists (-1: none)
     int NonStaticIndex = -1; // its place in the Bullet world's non-static bodies (DynamicsWorld; -1: none)
 

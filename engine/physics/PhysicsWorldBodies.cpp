@@ -1,4 +1,5 @@
 #include "engine/physics/BodyPool.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
@@ -46,6 +47,7 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
         return;
     }
     RemoveFromWorld(*body);
+    _dispatcher->Forget(*body);
     UnmarkActive(*body);
     if (body->MovedStep == _steps) {
         std::erase(_moved, body);

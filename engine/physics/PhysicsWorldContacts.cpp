@@ -80,7 +80,7 @@ void PhysicsWorld::ScanContacts() {
         size_t listed = 0;
         for (const std::vector<PhysicsBody*>* list : {&_world->AwakeBefore(), &_world->AwakeAfter()}) {
             for (const PhysicsBody* body : *list) {
-                listed += static_cast<size_t>(body->ManifoldCount);
+                listed += static_cast<size_t>(_dispatcher->ManifoldCount(*body));
             }
         }
         partial = listed * 4 < static_cast<size_t>(_dispatcher->getNumManifolds());

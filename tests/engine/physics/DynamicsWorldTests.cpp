@@ -1,3 +1,4 @@
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsBody.h"
 
@@ -14,17 +15,179 @@ using engine::physics::PhysicsBody;
 namespace {
 
 /// A dynamics world of either kind with its parts.
-template <class World> struct Yard {
-    Yard() : Dispatcher(&Configuration), World_(&Dispatcher, &Broadphase, &Solver, &Configuration) {}
+template <class World, class Dispatch = btCollisionDispatcher> struct Yard {
+    Yard() : Dispatcher(&Configuration), World_(&Dispatcher, &Broadphase, &Solver, &Configuration) {
+        World_.setGravity(btVector3(0, -10, 0));
+    }
 
     btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher;
+    Dispatch Dispatcher;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     World World_;
 };
 
+/// A unit box body with a PhysicsBody behind it, as the engine makes them.
+std::unique_ptr<PhysicsBody> BoxBody(btBoxShape& shape, float mass, btVector3 at) {
+    auto body = std::make_unique<PhysicsBody>(&shape);
+    btRigidBody& rigid = *body->Object;
+    rigid.setUserPointer(body.get());
+    rigid.setCollisionShape(&shape);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.0f) {
+        shape.calculateLocalInertia(mass, inertia);
+    } else {
+        rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    rigid.setMassProps(mass, inertia);
+    rigid.updateInertiaTensor();
+    rigid.getWorldTransform().setOrigin(at);
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    return body;
+}
+
 } // namespace
+
+// Islands: bodies join when they touch, not when their boxes merely overlap. Two crates standing
+// 3 cm apart on a floor (their boxes, grown by the contact margin, overlap) each sleep and wake on
+// their own; a crate standing on another wakes with it.
+TEST(DynamicsWorld, ACrateWakesWhatItTouchesAndNotWhatOnlyStandsNearIt) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape slab(btVector3(20.0f, 0.5f, 20.0f));
+    Yard<DynamicsWorld> yard;
+    auto floor = BoxBody(slab, 0.0f, btVector3(0, -0.5f, 0));
+    auto left = BoxBody(unit, 1.0f, btVector3(-0.515f, 0.5f, 0));
+    auto right = BoxBody(unit, 1.0f, btVector3(0.515f, 0.5f, 0));
+    auto top = BoxBody(unit, 1.0f, btVector3(0.515f, 1.5f, 0));
+    for (PhysicsBody* body : {floor.get(), left.get(), right.get(), top.get()}) {
+        yard.World_.addRigidBody(body->Object);
+    }
+    for (int i = 0; i < 300; ++i) {
+        yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    }
+    for (PhysicsBody* body : {left.get(), right.get(), top.get()}) {
+        ASSERT_EQ(body->Object->getActivationState(), ISLAND_SLEEPING) << "the yard settles";
+    }
+    const btVector3 rightAt = right->Object->getWorldTransform().getOrigin();
+    const btVector3 topAt = top->Object->getWorldTransform().getOrigin();
+    ASSERT_LT(rightAt.x() - 0.5f - (left->Object->getWorldTransform().getOrigin().x() + 0.5f), 0.04f)
+        << "near enough for the boxes to overlap";
+
+    left->Object->activate(true);
+    left->Object->applyCentralImpulse(btVector3(-0.5f, 0, 0)); // away from the others
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    EXPECT_TRUE(left->Object->isActive());
+    EXPECT_EQ(right->Object->getActivationState(), ISLAND_SLEEPING) << "only near: stays asleep";
+    EXPECT_EQ(top->Object->getActivationState(), ISLAND_SLEEPING);
+    EXPECT_EQ(right->Object->getWorldTransform().getOrigin(), rightAt);
+
+    right->Object->activate(true);
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    EXPECT_TRUE(top->Object->isActive()) << "standing on it: wakes with it";
+    EXPECT_NEAR(top->Object->getWorldTransform().getOrigin().y(), topAt.y(), 1e-3f);
+    for (PhysicsBody* body : {top.get(), right.get(), left.get(), floor.get()}) {
+        yard.World_.removeRigidBody(body->Object);
+    }
+}
+
+// Joined only by touching, a crate left resting on nothing would hang there asleep: when what it
+// stood on is taken out (or moved to another layer, which takes its pairs out), it wakes and falls.
+TEST(DynamicsWorld, ACrateWhoseSupportIsTakenOutWakesAndFalls) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape slab(btVector3(20.0f, 0.5f, 20.0f));
+    Yard<DynamicsWorld, engine::physics::ContactDispatcher> yard;
+    auto floor = BoxBody(slab, 0.0f, btVector3(0, -0.5f, 0));
+    auto low = BoxBody(unit, 1.0f, btVector3(0, 0.5f, 0));
+    auto high = BoxBody(unit, 1.0f, btVector3(0, 1.5f, 0));
+    for (PhysicsBody* body : {floor.get(), low.get(), high.get()}) {
+        yard.World_.addRigidBody(body->Object);
+    }
+    for (int i = 0; i < 300; ++i) {
+        yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    }
+    ASSERT_EQ(high->Object->getActivationState(), ISLAND_SLEEPING);
+    yard.World_.removeRigidBody(low->Object);
+    yard.Dispatcher.Forget(*low);
+    EXPECT_TRUE(high->Object->isActive());
+    for (int i = 0; i < 60; ++i) {
+        yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    }
+    EXPECT_NEAR(high->Object->getWorldTransform().getOrigin().y(), 0.5f, 0.05f) << "down on the floor";
+    yard.World_.removeRigidBody(high->Object);
+    yard.World_.removeRigidBody(floor->Object);
+}
+
+// Two awake bodies whose boxes overlap without touching are solved together: a body solved in
+// two islands would take its gravity twice. Side by side, falling, they keep a lone body's pace.
+TEST(DynamicsWorld, BodiesFallingSideBySideFallAsOneAlone) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    Yard<DynamicsWorld> pair;
+    Yard<btDiscreteDynamicsWorld> lone;
+    pair.World_.getSolverInfo().m_minimumSolverBatchSize = 1; // each island a solve of its own
+    auto a = BoxBody(unit, 1.0f, btVector3(-0.51f, 10.0f, 0));
+    auto b = BoxBody(unit, 3.0f, btVector3(0.51f, 10.0f, 0));
+    auto c = BoxBody(unit, 1.0f, btVector3(0.0f, 10.0f, 0));
+    pair.World_.addRigidBody(a->Object);
+    pair.World_.addRigidBody(b->Object);
+    lone.World_.addRigidBody(c->Object);
+    for (int i = 0; i < 30; ++i) {
+        pair.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+        lone.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+        const float pace = c->Object->getLinearVelocity().y();
+        ASSERT_FLOAT_EQ(a->Object->getLinearVelocity().y(), pace) << "step " << i;
+        ASSERT_FLOAT_EQ(b->Object->getLinearVelocity().y(), pace) << "step " << i;
+    }
+    pair.World_.removeRigidBody(a->Object);
+    pair.World_.removeRigidBody(b->Object);
+    lone.World_.removeRigidBody(c->Object);
+}
+
+// A fast body's sweep leaves a predictive manifold that Bullet frees only as the next step
+// starts. Taken out of the world in between and freed, the body must leave no manifold behind:
+// freeing it later would read the dead body.
+TEST(DynamicsWorld, AFastBodyTakenOutLeavesNoManifoldThatNamesIt) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape wall(btVector3(0.5f, 5.0f, 5.0f));
+    btSphereShape ball(0.1f);
+    Yard<DynamicsWorld, engine::physics::ContactDispatcher> yard;
+    yard.World_.setGravity(btVector3(0, 0, 0));
+    auto target = BoxBody(wall, 0.0f, btVector3(0, 0, 0));
+    auto bullet = std::make_unique<PhysicsBody>(&ball);
+    btRigidBody& shot = *bullet->Object;
+    shot.setUserPointer(bullet.get());
+    shot.setCollisionShape(&ball);
+    btVector3 inertia;
+    ball.calculateLocalInertia(0.1f, inertia);
+    shot.setMassProps(0.1f, inertia);
+    shot.getWorldTransform().setOrigin(btVector3(-3.0f, 0, 0));
+    shot.setInterpolationWorldTransform(shot.getWorldTransform());
+    shot.setCcdMotionThreshold(0.05f);
+    shot.setCcdSweptSphereRadius(0.08f);
+    shot.setLinearVelocity(btVector3(200.0f, 0, 0)); // 3.3 m a step: through the wall but for CCD
+    yard.World_.addRigidBody(target->Object);
+    yard.World_.addRigidBody(&shot);
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    auto names = [&](const btCollisionObject* object) {
+        int found = 0;
+        for (int i = 0; i < yard.Dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = yard.Dispatcher.getManifoldByIndexInternal(i);
+            found += m->getBody0() == object || m->getBody1() == object ? 1 : 0;
+        }
+        return found;
+    };
+    ASSERT_GT(names(&shot), 0) << "the sweep met the wall";
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*bullet), names(&shot));
+
+    yard.World_.removeRigidBody(&shot);
+    EXPECT_EQ(names(&shot), 0);
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*target), names(target->Object));
+    yard.Dispatcher.Forget(*bullet);
+    bullet.reset();
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*target), names(target->Object));
+    yard.World_.removeRigidBody(target->Object);
+    EXPECT_EQ(yard.Dispatcher.getNumManifolds(), 0);
+}
 
 TEST(DynamicsWorld, BodiesLeaveTheNonStaticListInTheOrderBulletsOwnRemovalLeavesIt) {
     btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
