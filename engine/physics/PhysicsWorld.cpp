@@ -32,6 +32,18 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     _unplaced.reserve(64);
     _placing.reserve(64);
     _scratchOrphans.reserve(16);
+    // New touches of a step, and the events made of them: a yard of a thousand bodies waking at
+    // once starts more than a thousand. Each event keeps room for a manifold's
+    // points, both buffers (delivery runs on the other) alike.
+    _entered.reserve(ContactRoom);
+    _points.reserve(4);
+    for (std::vector<PendingContact>* buffer : {&_pending, &_delivering}) {
+        buffer->resize(ContactRoom);
+        for (PendingContact& event : *buffer) {
+            event.Info[0].Contacts.reserve(4);
+            event.Info[1].Contacts.reserve(4);
+        }
+    }
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
         if (scene::Asset* asset = assets.TryLoad(SettingsPath)) {

@@ -262,6 +262,7 @@ private:
     };
     std::vector<Candidate> _entered;
     // Contacts to deliver: the first _pendingCount entries; the rest keep their buffers for reuse.
+    static constexpr size_t ContactRoom = 2048;
     std::vector<PendingContact> _pending;
     std::vector<PendingContact> _delivering;
     size_t _pendingCount = 0;

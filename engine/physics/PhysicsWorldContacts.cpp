@@ -149,7 +149,9 @@ void PhysicsWorld::ScanContacts() {
         const int order[2] = {candidate.Swapped ? 1 : 0, candidate.Swapped ? 0 : 1};
 
         if (_pendingCount == _pending.size()) {
-            _pending.emplace_back();
+            PendingContact& added = _pending.emplace_back();
+            added.Info[0].Contacts.reserve(4); // a manifold's most
+            added.Info[1].Contacts.reserve(4);
         }
         PendingContact& event = _pending[_pendingCount++];
         event.Trigger = bodies[0]->Trigger || bodies[1]->Trigger;
