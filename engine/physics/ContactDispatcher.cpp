@@ -97,6 +97,23 @@ void ContactDispatcher::Forget(PhysicsBody& body) {
     }
 }
 
+void ContactDispatcher::WakeTouching(const PhysicsBody& body) {
+    if (body.ManifoldList < 0) {
+        return;
+    }
+    for (int entry = _lists[body.ManifoldList].Head; entry >= 0; entry = _entries[entry].Next) {
+        const btPersistentManifold& manifold = *_entries[entry].Manifold;
+        if (manifold.getNumContacts() == 0) {
+            continue;
+        }
+        for (const int list : {manifold.m_companionIdA, manifold.m_companionIdB}) {
+            if (list >= 0 && list != body.ManifoldList && _lists[list].Held) {
+                _lists[list].Object->activate(); // not static or kinematic ones
+            }
+        }
+    }
+}
+
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* body0,
                                                         const btCollisionObject* body1) {
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
@@ -111,13 +128,6 @@ btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject*
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
     ++_releases;
-    if (manifold->getNumContacts() > 0) {
-        for (const int list : {manifold->m_companionIdA, manifold->m_companionIdB}) {
-            if (list >= 0 && list < static_cast<int>(_lists.size()) && _lists[list].Held) {
-                _lists[list].Object->activate(); // not static or kinematic ones
-            }
-        }
-    }
     Unlink(manifold->m_companionIdA, manifold);
     Unlink(manifold->m_companionIdB, manifold);
     btCollisionDispatcher::releaseManifold(manifold);

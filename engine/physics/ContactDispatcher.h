@@ -22,8 +22,7 @@ struct PhysicsBody;
 /// A manifold notes its two lists in its companion ids (which Bullet's own solver leaves alone),
 /// so freeing it never reads its bodies: Bullet may free a manifold after one of them is gone. A
 /// list outlives its body (Forget) until the last manifold in it is freed.
-/// A manifold freed while it still holds points wakes the bodies still there: what rested on a
-/// body taken out, or moved to another layer, falls instead of hanging in the air asleep.
+
 class ContactDispatcher : public btCollisionDispatcher {
 public:
     explicit ContactDispatcher(btCollisionConfiguration* configuration);
@@ -31,6 +30,9 @@ public:
     btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
 
+    /// Wakes what touches the body, before it leaves the world or its layer: what rested on it
+    /// would otherwise hang in the air asleep, since Bullet wakes nothing when a body goes.
+    void WakeTouching(const PhysicsBody& body);
     /// The body is going: its list is let go, at once or when its last manifold is freed.
     void Forget(PhysicsBody& body);
 

@@ -2,7 +2,6 @@
 
 #include "engine/physics/PhysicsBody.h"
 
-#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 namespace engine::physics {
 
@@ -96,89 +95,6 @@ void DynamicsWorld::updateActivationState(btScalar timeStep) {
             }
         }
     }
-}
-
-namespace {
-
-bool Merges(const btCollisionObject* object) { return object && object->mergesSimulationIslands(); }
-
-/// What Bullet's island pass will decide for an island: awake if one of its bodies is.
-bool KeepsAwake(const btCollisionObject& object) {
-    const int state = object.getActivationState();
-    return state == ACTIVE_TAG || state == DISABLE_DEACTIVATION;
-}
-
-} // namespace
-
-void DynamicsWorld::calculateSimulationIslands() {
-    btSimulationIslandManager& islands = *getSimulationIslandManager();
-    btCollisionObjectArray& objects = getCollisionObjectArray();
-    // Tags as Bullet's own pass lays them out: one union-find element per moving body, in order.
-    int count = 0;
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* object = objects[i];
-        if (!object->isStaticOrKinematicObject()) {
-            object->setIslandTag(count++);
-        }
-        object->setCompanionId(-1);
-        object->setHitFraction(btScalar(1.));
-    }
-    islands.initUnionFind(count);
-    btUnionFind& unions = islands.getUnionFind();
-    btDispatcher& dispatcher = *getDispatcher();
-    const int manifolds = dispatcher.getNumManifolds();
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        if (manifold->getNumContacts() > 0 && Merges(a) && Merges(b)) {
-            unions.unite(a->getIslandTag(), b->getIslandTag());
-        }
-    }
-    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-        const btPersistentManifold* manifold = m_predictiveManifolds[i];
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        if (Merges(a) && Merges(b)) {
-            unions.unite(a->getIslandTag(), b->getIslandTag());
-        }
-    }
-    for (int i = 0; i < m_constraints.size(); ++i) {
-        const btTypedConstraint* constraint = m_constraints[i];
-        const btRigidBody& a = constraint->getRigidBodyA();
-        const btRigidBody& b = constraint->getRigidBodyB();
-        if (constraint->isEnabled() && !a.isStaticOrKinematicObject() && !b.isStaticOrKinematicObject()) {
-            unions.unite(a.getIslandTag(), b.getIslandTag());
-        }
-    }
-    // A pair that only overlaps still reaches the solver when one side is awake; if both sides
-    // are solved, they must be solved together, or a body between two islands would take its
-    // gravity twice. Joining two islands that stay awake changes nothing about who sleeps.
-    btAlignedObjectArray<char>& awake = _awakeRoots;
-    awake.resize(count);
-    for (int i = 0; i < count; ++i) {
-        awake[i] = 0;
-    }
-    for (int i = 0; i < objects.size(); ++i) {
-        const btCollisionObject* object = objects[i];
-        if (!object->isStaticOrKinematicObject() && KeepsAwake(*object)) {
-            awake[unions.find(object->getIslandTag())] = 1;
-        }
-    }
-    for (int i = 0; i < manifolds; ++i) {
-        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
-        if (manifold->getNumContacts() == 0 && Merges(a) && Merges(b)) {
-            const int rootA = unions.find(a->getIslandTag());
-            const int rootB = unions.find(b->getIslandTag());
-            if (rootA != rootB && awake[rootA] && awake[rootB]) {
-                unions.unite(rootA, rootB);
-                awake[unions.find(rootA)] = 1;
-            }
-        }
-    }
-    islands.storeIslandActivationState(this);
 }
 
 } // namespace engine::physics

@@ -23,12 +23,6 @@ struct PhysicsBody;
 /// non-static bodies anyway note, on the way, the bodies awake as the step starts (with their
 /// velocities then, for the contacts' relative velocities) and those awake after it, so the
 /// physics module visits only those instead of every body.
-///
-/// Islands are joined by touching, not by overlapping boxes: Bullet joins every pair whose boxes
-/// overlap, so a pile standing a hand apart is one island, and a nudge at its edge wakes all of it
-/// and keeps it awake until the last body rests. Here a pair joins when its manifold holds a point,
-/// or when both sides are awake anyway (then it changes nothing about sleep, and every pair the
-/// solver sees lies within one island, as in Bullet).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -54,7 +48,6 @@ public:
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
     void updateActivationState(btScalar timeStep) override;
-    void calculateSimulationIslands() override;
 
 private:
     static int* IndexOf(btRigidBody* body);
@@ -64,7 +57,6 @@ private:
     std::vector<PhysicsBody*> _awakeBefore;
     std::vector<PhysicsBody*> _awakeAfter;
     uint64_t _noted = 0;
-    btAlignedObjectArray<char> _awakeRoots; // per island root, kept between steps
 };
 
 } // namespace engine::physics

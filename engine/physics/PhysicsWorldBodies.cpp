@@ -125,6 +125,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
     if (!body.InWorld) {
         return;
     }
+    _dispatcher->WakeTouching(body);
     _world->removeRigidBody(body.Object);
     body.InWorld = false;
     ++_layout;

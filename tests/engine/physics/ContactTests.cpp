@@ -240,5 +240,30 @@ TEST_F(ContactTests, KinematicBodiesThatTouchARestingBoxAndBackOffRaiseOneEnterE
     EXPECT_EQ(ContactsOf("Box").size(), before + 2u);
 }
 
+// A box asleep on another would hang in the air once the one below goes, since nothing else
+// wakes it: it wakes and falls, whichever way the one below leaves.
+TEST_F(ContactTests, ABoxWhoseSupportLeavesWakesAndFalls) {
+    Floor();
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "switched off");
+        scene::Object& low = Box("Low", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+        scene::Object& high = Box("High", glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+        Step(200);
+        ASSERT_TRUE(Body(high).IsSleeping());
+        if (destroy) {
+            Scenes().Destroy(low);
+        } else {
+            low.SetActive(false);
+        }
+        Step(60);
+        EXPECT_NEAR(Position(high).y, 0.5f, 0.05f) << "down on the floor";
+        Scenes().Destroy(high);
+        if (!destroy) {
+            Scenes().Destroy(low);
+        }
+        Step();
+    }
+}
+
 } // namespace
 } // namespace physics_test
