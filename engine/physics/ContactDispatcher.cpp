@@ -43,9 +43,9 @@ int ContactDispatcher::ManifoldCount(const PhysicsBody& body) const {
     return body.ManifoldList >= 0 ? _lists[body.ManifoldList].Count : 0;
 }
 
-void ContactDispatcher::Link(int list, btPersistentManifold* manifold) {
+int ContactDispatcher::Link(int list, btPersistentManifold* manifold) {
     if (list < 0) {
-        return;
+        return -1;
     }
     int entry = _free;
     if (entry >= 0) {
@@ -54,26 +54,34 @@ void ContactDispatcher::Link(int list, btPersistentManifold* manifold) {
         entry = static_cast<int>(_entries.size());
         _entries.push_back({});
     }
-    _entries[entry] = {manifold, _lists[list].Head};
-    _lists[list].Head = entry;
-    ++_lists[list].Count;
+    List& owner = _lists[list];
+    _entries[entry] = {manifold, owner.Head, -1, list};
+    if (owner.Head >= 0) {
+        _entries[owner.Head].Prev = entry;
+    }
+    owner.Head = entry;
+    ++owner.Count;
+    return entry;
 }
 
-void ContactDispatcher::Unlink(int list, const btPersistentManifold* manifold) {
-    if (list < 0 || list >= static_cast<int>(_lists.size())) {
+void ContactDispatcher::Unlink(int entry, const btPersistentManifold* manifold) {
+    if (entry < 0 || entry >= static_cast<int>(_entries.size()) || _entries[entry].Manifold != manifold) {
         return;
     }
-    List& owner = _lists[list];
-    for (int* link = &owner.Head; *link >= 0; link = &_entries[*link].Next) {
-        const int entry = *link;
-        if (_entries[entry].Manifold == manifold) {
-            *link = _entries[entry].Next;
-            _entries[entry].Next = _free;
-            _free = entry;
-            --owner.Count;
-            break;
-        }
+    Entry& gone = _entries[entry];
+    List& owner = _lists[gone.List];
+    if (gone.Prev >= 0) {
+        _entries[gone.Prev].Next = gone.Next;
+    } else {
+        owner.Head = gone.Next;
     }
+    if (gone.Next >= 0) {
+        _entries[gone.Next].Prev = gone.Prev;
+    }
+    const int list = gone.List;
+    gone = {nullptr, _free, -1, -1};
+    _free = entry;
+    --owner.Count;
     if (owner.Count == 0 && !owner.Held) {
         FreeList(list);
     }
@@ -106,7 +114,8 @@ void ContactDispatcher::WakeTouching(const PhysicsBody& body) {
         if (manifold.getNumContacts() == 0) {
             continue;
         }
-        for (const int list : {manifold.m_companionIdA, manifold.m_companionIdB}) {
+        for (const int side : {manifold.m_companionIdA, manifold.m_companionIdB}) {
+            const int list = side >= 0 ? _entries[side].List : -1;
             if (list >= 0 && list != body.ManifoldList && _lists[list].Held) {
                 _lists[list].Object->activate(); // not static or kinematic ones
             }
@@ -119,10 +128,8 @@ btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject*
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(body0, body1);
     const int list0 = ListFor(body0);
     const int list1 = body1 != body0 ? ListFor(body1) : -1;
-    Link(list0, manifold);
-    Link(list1, manifold);
-    manifold->m_companionIdA = list0;
-    manifold->m_companionIdB = list1;
+    manifold->m_companionIdA = Link(list0, manifold);
+    manifold->m_companionIdB = Link(list1, manifold);
     return manifold;
 }
 

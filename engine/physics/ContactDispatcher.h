@@ -19,9 +19,10 @@ struct PhysicsBody;
 /// frees goes through getNewManifold and releaseManifold, a compound's manifolds of its children
 /// included.
 ///
-/// A manifold notes its two lists in its companion ids (which Bullet's own solver leaves alone),
-/// so freeing it never reads its bodies: Bullet may free a manifold after one of them is gone. A
-/// list outlives its body (Forget) until the last manifold in it is freed.
+/// A manifold notes its two entries in its companion ids (which Bullet's own solver leaves alone),
+/// and the lists are linked both ways, so freeing it never reads its bodies (Bullet may free a
+/// manifold after one of them is gone) nor walks a list: the floor's holds a manifold for each
+/// body resting on it. A list outlives its body (Forget) until the last manifold in it is freed.
 
 class ContactDispatcher : public btCollisionDispatcher {
 public:
@@ -58,7 +59,9 @@ private:
 
     struct Entry {
         btPersistentManifold* Manifold;
-        int Next; // the next entry of the same list, -1 at the end
+        int Next; // the next entry of the same list, -1 at the end; for a free entry, the next free one
+        int Prev; // the one before, -1 at the head
+        int List;
     };
     struct List {
         int Head = -1; // first entry; for a free list, the next free list
@@ -72,8 +75,9 @@ private:
     static int ListOf(const btCollisionObject* object);
     /// The list of a live body, made on first use; -1 without a body.
     int ListFor(const btCollisionObject* object);
-    void Link(int list, btPersistentManifold* manifold);
-    void Unlink(int list, const btPersistentManifold* manifold);
+    /// The new entry of the manifold in the list, -1 when there is no list.
+    int Link(int list, btPersistentManifold* manifold);
+    void Unlink(int entry, const btPersistentManifold* manifold);
     void FreeList(int list);
 
     std::vector<Entry> _entries;
