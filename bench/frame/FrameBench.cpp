@@ -149,6 +149,8 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
     const int standing = enemies > 0 ? LivingEnemies(*run) : 0;
     std::vector<int64_t> samples;
     samples.reserve(1 << 16);
+    std::vector<int64_t> cpuSamples;
+    cpuSamples.reserve(1 << 16);
     int64_t pipeline = 0;
     int64_t render = 0;
     const size_t allocsBefore = bench::AllocationCount();
@@ -159,12 +161,14 @@ void SteadyFrames(benchmark::State& state, const char* name, bool stress, bool h
         render += RenderBuildNs(*run);
         if (samples.size() < samples.capacity()) {
             samples.push_back(ns);
+            cpuSamples.push_back(run->LastFrameCpuNs());
         }
     }
     const double frames = static_cast<double>(state.iterations());
     const double allocs = (bench::AllocationCount() - allocsBefore) / frames;
     const double median = Median(samples);
     state.counters["frame_us"] = median;
+    state.counters["cpu_frame_us"] = Median(cpuSamples); // steadier than the wall on a busy machine
     state.counters["allocs"] = allocs;
     state.counters["pipeline_us"] = pipeline / frames / 1000.0;
     state.counters["render_us"] = render / frames / 1000.0;
@@ -194,6 +198,7 @@ void BM_Stress_Hold(benchmark::State& state) { SteadyFrames(state, "Stress_Hold"
 /// running in from beyond the south wall at the player while the gun pulls: timing starts two
 /// seconds after they set off and runs through their arrival and the fight.
 void BM_Stress_Chase(benchmark::State& state) { SteadyFrames(state, "Stress_Chase", true, true, 100); }
+constexpr int ChaseFrames = 600;
 
 /// The first frames of a press in a fresh stress yard: bodies start being grabbed and every coin
 /// slides towards the player. Each iteration builds its yard untimed and times PullFrames frames.
@@ -275,7 +280,9 @@ BENCHMARK(BM_Sandbox_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinT
 BENCHMARK(BM_Sandbox_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Idle)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_Stress_Hold)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_Stress_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// The chase times a fixed stretch of the fight (ten seconds of play), not a fixed time: the fight
+// changes as it goes, so a slower run timing fewer frames would measure another fight.
+BENCHMARK(BM_Stress_Chase)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(ChaseFrames);
 BENCHMARK(BM_Stress_Pull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4);
 BENCHMARK(BM_Stress_Spawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -401,11 +408,15 @@ void RunChaseFrames(int frames) {
     std::fprintf(stderr, "chase ready after %lld ms\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(ready - start).count()));
     std::vector<int64_t> samples;
+    std::vector<int64_t> cpuSamples;
     samples.reserve(static_cast<size_t>(frames));
+    cpuSamples.reserve(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
         samples.push_back(run->Frame());
+        cpuSamples.push_back(run->LastFrameCpuNs());
     }
-    std::fprintf(stderr, "%d chase frames, median %.1f us\n", frames, Median(samples));
+    std::fprintf(stderr, "%d chase frames, median %.1f us (CPU %.1f us)\n", frames, Median(samples),
+                 Median(cpuSamples));
     ChaseState(*run, "after");
 }
 

@@ -21,6 +21,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <stdexcept>
 
@@ -96,10 +97,21 @@ SandboxRun::~SandboxRun() {
     engine::Log::SetEcho(true);
 }
 
+namespace {
+int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
+
 int64_t SandboxRun::Frame() {
+    const int64_t cpu = ThreadCpuNs();
     const auto start = std::chrono::steady_clock::now();
     _engine->Tick(FrameTime);
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto end = std::chrono::steady_clock::now();
+    _lastCpuNs = ThreadCpuNs() - cpu;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
 }
 
 void SandboxRun::StartGame() {

@@ -32,6 +32,9 @@ public:
 
     /// One frame of 1/60 s; returns its wall time in nanoseconds.
     int64_t Frame();
+    /// The CPU time of this thread in the last Frame(), in nanoseconds: on a busy machine the
+    /// wall time also counts the moments the thread waited for a processor.
+    int64_t LastFrameCpuNs() const { return _lastCpuNs; }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             Frame();
@@ -58,6 +61,7 @@ public:
     size_t LogCount() const { return _logCount; }
 
 private:
+    int64_t _lastCpuNs = 0;
     void Populate();
     void PopulateEnemies();
 

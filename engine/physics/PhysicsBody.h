@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,11 +43,14 @@ struct PhysicsBody {
     bool InWorld = false;
     bool Queued = false; // to be added to the Bullet world at the next step or query
     bool Listed = false; // in the world's queue, perhaps only as an entry Queued no longer backs
-    bool WasActive = false; // awake after the previous step
+    bool WasActive = false; // awake after the previous step (then listed in the world's awake list)
+    size_t ActiveIndex = 0; // its place in that list
     int Layer = 0;
     btRigidBody Rigid; // kept inside, so that bodies made together lie together
     btRigidBody* const Object = &Rigid;
     std::unique_ptr<btCompoundShape> Compound; // when the body is not a single centred shape
+    uint64_t ScanVisit = 0; // the contact scan that last visited this body's manifolds
+    int ManifoldList = -1; // its list of manifolds in the ContactDispatcher (-1: none yet)
     int PairHead = -1; // the first of this body's pairs in its ProxyPairCache's lists (-1: none)
     int NonStaticIndex = -1; // its place in the Bullet world's non-static bodies (DynamicsWorld; -1: none)
 
@@ -62,9 +66,11 @@ struct PhysicsBody {
     glm::quat PrevRotation{1.0f, 0.0f, 0.0f, 0.0f};
     int64_t MovedStep = -1;
 
-    // Velocities before the current step (for relative velocities of new contacts).
+    // Velocities before the current step (for relative velocities of new contacts), valid while
+    // NotedStep is the dynamics world's NotedSteps(): otherwise the body slept and had none.
     btVector3 StepLinear{0, 0, 0};
     btVector3 StepAngular{0, 0, 0};
+    uint64_t NotedStep = 0;
 
     /// The collider a contact point or query result refers to (the compound child index when the
     /// body is a compound); null when nothing matches.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BodyPool.h"
 #include "engine/physics/CharacterJoint.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PhysicsWorldDetail.h"
@@ -31,6 +32,18 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     _unplaced.reserve(64);
     _placing.reserve(64);
     _scratchOrphans.reserve(16);
+    // New touches of a step, and the events made of them: a yard of a thousand bodies waking at
+    // once starts more than a thousand. Each event keeps room for a manifold's
+    // points, both buffers (delivery runs on the other) alike.
+    _entered.reserve(ContactRoom);
+    _points.reserve(4);
+    for (std::vector<PendingContact>* buffer : {&_pending, &_delivering}) {
+        buffer->resize(ContactRoom);
+        for (PendingContact& event : *buffer) {
+            event.Info[0].Contacts.reserve(4);
+            event.Info[1].Contacts.reserve(4);
+        }
+    }
     scene::AssetDatabase& assets = engine.Assets();
     if (std::filesystem::exists(assets.Root() / SettingsPath)) {
         if (scene::Asset* asset = assets.TryLoad(SettingsPath)) {
@@ -97,7 +110,7 @@ void PhysicsWorld::MakeBulletWorld() {
     _dispatcher.reset();
     _configuration.reset();
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
+    _dispatcher = std::make_unique<ContactDispatcher>(_configuration.get());
     // Taking a body out visits its own pairs only (see ProxyPairCache).
     _pairs = std::make_unique<ProxyPairCache>();
     _broadphase = std::make_unique<btDbvtBroadphase>(_pairs.get());
@@ -111,6 +124,7 @@ void PhysicsWorld::MakeBulletWorld() {
     // everything this module moves itself (teleports, trigger parts) it refreshes on the spot.
     _world->setForceUpdateAllAabbs(false);
     _touching.Clear();
+    _releasesSeen = 0;
     _worldUsed = false;
 }
 
@@ -158,13 +172,15 @@ void PhysicsWorld::OnFixedStep(float step) {
     moving = ApplySprings(step) || moving;
     AddQueued(); // what SyncIn rebuilt or placed
     _world->stepSimulation(step, 1, step);
+    moving = moving || !_world->AwakeBefore().empty();
     WriteBack();
     // With every body asleep and nothing added, taken out or pushed, no manifold changed: the
     // touching pairs stay as they are (this is what makes a settled level cheap).
     if (moving || _contactsDirty) {
-        _contactsDirty = false;
         ScanContacts();
+        _contactsDirty = false;
     }
+    _world->ForgetStep(); // handlers may destroy what the lists point at
     Deliver();
 }
 

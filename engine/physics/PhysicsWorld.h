@@ -17,11 +17,8 @@
 #include <vector>
 
 class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
 class btBroadphaseInterface;
-class btOverlappingPairCache;
 class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
 class btCollisionShape;
 
 namespace engine {
@@ -36,6 +33,9 @@ class Transform;
 namespace engine::physics {
 
 class BodyPool;
+class ContactDispatcher;
+class DynamicsWorld;
+class ProxyPairCache;
 class CharacterJoint;
 class Collider;
 class PhysicsSettings;
@@ -52,8 +52,11 @@ struct PhysicsBody;
 ///     scale or parenting rebuilds the shapes concerned, and the velocity of every body is noted;
 ///  2. character joints that can come in do, spring joints apply their forces;
 ///  3. exactly one Bullet step of `step` seconds;
-///  4. every moving dynamic body writes its pose to its transform;
-///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed):
+///  4. every moving dynamic body writes its pose to its transform (only bodies awake in the step
+///     or after the last one are visited);
+///  5. the contact scan (skipped while everything sleeps and nothing came, went or was pushed;
+///     while no body came or went and no manifold was freed, it reads only the manifolds of the
+///     bodies awake in the step, since those of sleeping pairs did not change):
 ///     each pair of colliders that started touching in this step raises one OnCollisionEnter (or
 ///     OnTriggerEnter when either is a trigger) on every live component, enabled or not, of both
 ///     colliders' objects, and of their bodies' objects where those differ. A pair counts as
@@ -170,6 +173,9 @@ private:
     void DestroyBody(PhysicsBody* body);
     /// Queues the body for Bullet; AddQueued hands it over.
     void AddToWorld(PhysicsBody& body);
+    /// Lists a body as awake after the last step (WasActive), or takes it off that list.
+    void MarkActive(PhysicsBody& body);
+    void UnmarkActive(PhysicsBody& body);
     void RemoveFromWorld(PhysicsBody& body);
     /// Adds the queued bodies to Bullet in the order they were queued. Called before anything
     /// reads the Bullet world, queries included, so it is const like them.
@@ -196,23 +202,25 @@ private:
     void RemoveConstraint(CharacterJoint& joint);
 
     // The parts of a step: transforms in and out (PhysicsWorldSync.cpp), springs, contacts
-    // (PhysicsWorldContacts.cpp). Each returning bool tells whether anything is awake (or was
-    // just pushed or rebuilt).
+    // (PhysicsWorldContacts.cpp). Each returning bool tells whether anything was just pushed or
+    // rebuilt (what is awake the step itself tells).
     bool SyncIn();
     bool ApplySprings(float step);
     void WriteBack();
     void ScanContacts();
+    /// What the scan does with one manifold (a btPersistentManifold).
+    void ScanManifold(const void* manifold, uint64_t scan, size_t& seen);
     void Deliver();
     // Drawing between steps (PhysicsWorldInterpolation.cpp).
     bool Interpolated(const PhysicsBody& body, glm::vec3& position, glm::quat& rotation) const;
 
     Engine& _engine;
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
-    std::unique_ptr<btOverlappingPairCache> _pairs; // the broadphase's; outlives it
+    std::unique_ptr<ContactDispatcher> _dispatcher;
+    std::unique_ptr<ProxyPairCache> _pairs; // the broadphase's; outlives it
     std::unique_ptr<btBroadphaseInterface> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> _world;
+    std::unique_ptr<DynamicsWorld> _world;
     bool _worldUsed = false;
 
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
@@ -230,6 +238,8 @@ private:
     std::vector<SpringJoint*> _springs;                             // in the order they came in
     std::vector<CharacterJoint*> _joints;
     std::vector<Collider*> _unplaced; // left by a body that went; placed at the next step
+    std::vector<PhysicsBody*> _active; // the bodies with WasActive set, in no particular order
+    uint64_t _hierarchy = 0;           // Transform::HierarchyVersion() at the last step's checks
     mutable std::vector<PhysicsBody*> _queued; // see AddToWorld; emptied by AddQueued
     uint64_t _nextBodyId = 1;
     uint64_t _nextColliderId = 1;
@@ -243,6 +253,7 @@ private:
     TouchingPairs _touching;
     uint64_t _scan = 0;
     bool _contactsDirty = false; // a body came or went since the last scan
+    uint64_t _releasesSeen = 0;  // the dispatcher's Releases() at the last scan
     // Scratch buffers of the step, kept to avoid allocations.
     struct Candidate {
         PairKey Key;
@@ -251,6 +262,7 @@ private:
     };
     std::vector<Candidate> _entered;
     // Contacts to deliver: the first _pendingCount entries; the rest keep their buffers for reuse.
+    static constexpr size_t ContactRoom = 2048;
     std::vector<PendingContact> _pending;
     std::vector<PendingContact> _delivering;
     size_t _pendingCount = 0;

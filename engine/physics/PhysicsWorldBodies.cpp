@@ -1,4 +1,5 @@
 #include "engine/physics/BodyPool.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
@@ -46,6 +47,8 @@ void PhysicsWorld::DestroyBody(PhysicsBody* body) {
         return;
     }
     RemoveFromWorld(*body);
+    _dispatcher->Forget(*body);
+    UnmarkActive(*body);
     if (body->MovedStep == _steps) {
         std::erase(_moved, body);
     }
@@ -72,8 +75,27 @@ void PhysicsWorld::AddToWorld(PhysicsBody& body) {
         _queued.push_back(&body);
     }
     _contactsDirty = true;
-    body.WasActive = true;
+    MarkActive(body); // written back once, awake or not
     _worldUsed = true;
+}
+
+void PhysicsWorld::MarkActive(PhysicsBody& body) {
+    if (!body.WasActive) {
+        body.WasActive = true;
+        body.ActiveIndex = _active.size();
+        _active.push_back(&body);
+    }
+}
+
+void PhysicsWorld::UnmarkActive(PhysicsBody& body) {
+    if (!body.WasActive) {
+        return;
+    }
+    body.WasActive = false;
+    PhysicsBody* last = _active.back();
+    _active[body.ActiveIndex] = last;
+    last->ActiveIndex = body.ActiveIndex;
+    _active.pop_back();
 }
 
 void PhysicsWorld::AddQueued() const {
@@ -103,6 +125,7 @@ void PhysicsWorld::RemoveFromWorld(PhysicsBody& body) {
     if (!body.InWorld) {
         return;
     }
+    _dispatcher->WakeTouching(body);
     _world->removeRigidBody(body.Object);
     body.InWorld = false;
     ++_layout;

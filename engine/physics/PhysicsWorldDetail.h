@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/scene/Collision.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/PhysicsWorldDetail.h"
 #include "engine/scene/Object.h"
 
@@ -63,6 +64,7 @@ void PhysicsWorld::Refilter(PhysicsBody& body) {
     proxy->m_collisionFilterGroup = group;
     proxy->m_collisionFilterMask = mask;
     // Patching alone keeps the pairs already found; the refresh drops them and finds them anew.
+    _dispatcher->WakeTouching(body);
     _world->refreshBroadphaseProxy(body.Object);
     ++_layout;
     body.Object->activate(true);

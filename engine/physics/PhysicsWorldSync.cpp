@@ -28,15 +28,19 @@ bool PhysicsWorld::SyncIn() {
     // Queued bodies go in first, so that a transform moved since they came in teleports them.
     AddQueued();
     // One pass over the bodies (the cost is in touching their memory): poses written by game
-    // code, velocities before the step, and what changed shape. Shape changes are applied after
-    // the pass, since rebuilding changes the body list.
-    bool moving = false;
+    // code and what changed shape. Shape changes are applied after the pass, since rebuilding
+    // changes the body list. The velocities before the step are noted by the step itself, for
+    // the bodies awake then only (DynamicsWorld).
     std::vector<Collider*>& replace = _replace;
     std::vector<Rigidbody*>& rebuild = _rebuild;
     std::vector<PhysicsBody*>& statics = _statics;
     replace.clear();
     rebuild.clear();
     statics.clear();
+    // A collider changes body only when some transform gets a new parent.
+    const uint64_t hierarchy = scene::Transform::HierarchyVersion();
+    const bool reparented = hierarchy != _hierarchy;
+    _hierarchy = hierarchy;
     const size_t count = _bodies.size();
     for (size_t i = 0; i < count; ++i) {
         // Bullet's own step sweeps the caches, so each transform and collider read here comes from
@@ -56,15 +60,12 @@ bool PhysicsWorld::SyncIn() {
             __builtin_prefetch(ahead + 64);
         }
         PhysicsBody& body = *_bodies[i];
-        btRigidBody& object = *body.Object;
-        if (body.Type == PhysicsBody::Kind::Triggers) {
-            moving = moving || (body.InWorld && object.isActive());
-        }
         if (body.Source && body.InWorld) {
             glm::vec3 position;
             glm::quat rotation;
             ReadPose(*body.Source, position, rotation);
             if (position != body.SyncPosition || rotation != body.SyncRotation) {
+                btRigidBody& object = *body.Object;
                 body.SyncPosition = position;
                 body.SyncRotation = rotation;
                 const btTransform pose = PoseToBullet(position, rotation);
@@ -83,26 +84,23 @@ bool PhysicsWorld::SyncIn() {
                 }
             }
         }
-        if (body.Type == PhysicsBody::Kind::Body) {
-            const bool awake = body.InWorld && object.isActive();
-            body.StepLinear = awake ? object.getLinearVelocity() : btVector3(0, 0, 0);
-            body.StepAngular = awake ? object.getAngularVelocity() : btVector3(0, 0, 0);
-            moving = moving || awake;
-        }
 
         bool outdated = false;
         for (Collider* collider : body.Colliders) {
-            const scene::Transform* t = collider->_transform->GetParent();
             bool moved = false;
-            for (const scene::Transform* expected : collider->_chain) {
-                if (t != expected) {
-                    moved = true;
-                    break;
+            if (reparented) {
+                const scene::Transform* t = collider->_transform->GetParent();
+                for (const scene::Transform* expected : collider->_chain) {
+                    if (t != expected) {
+                        moved = true;
+                        break;
+                    }
+                    t = t->GetParent();
                 }
-                t = t->GetParent();
+                // A static collider's chain runs to the root; a body's ends at the body.
+                moved = moved || (!collider->_owner && t);
             }
-            // A static collider's chain runs to the root; a body's ends at the body.
-            if (moved || (!collider->_owner && t)) {
+            if (moved) {
                 replace.push_back(collider);
             } else if (!outdated && ShapeOutdated(*collider)) {
                 outdated = true;
@@ -132,32 +130,33 @@ bool PhysicsWorld::SyncIn() {
             BuildStatic(*body);
         }
     }
-    return moving || !replace.empty() || !rebuild.empty() || !statics.empty();
+    return !replace.empty() || !rebuild.empty() || !statics.empty();
 }
 
 void PhysicsWorld::WriteBack() {
     _deferredWrites.clear();
     _moved.clear();
-    const size_t count = _bodies.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 4 < count && _bodies[i + 4]->Source && _bodies[i + 4]->Object->isActive()) {
-            __builtin_prefetch(&_bodies[i + 4]->Source->LocalPosition);
+    // Only a body awake in this step or after the last one can have moved: those awake as the
+    // step began or after it join the list of those awake after the last step.
+    for (const std::vector<PhysicsBody*>* list : {&_world->AwakeBefore(), &_world->AwakeAfter()}) {
+        for (PhysicsBody* body : *list) {
+            if (body->Type == PhysicsBody::Kind::Body) {
+                MarkActive(*body);
+            }
         }
-        PhysicsBody& body = *_bodies[i];
-        if (body.Type != PhysicsBody::Kind::Body || !body.InWorld) {
-            continue;
-        }
+    }
+    for (size_t i = 0; i < _active.size();) {
+        PhysicsBody& body = *_active[i];
         btRigidBody& object = *body.Object;
-        if (object.isStaticOrKinematicObject()) {
+        if (body.Type != PhysicsBody::Kind::Body || !body.InWorld || object.isStaticOrKinematicObject()) {
+            ++i;
             continue;
         }
         // Also write once after falling asleep: the step that put it to sleep still moved it.
-        const bool active = object.isActive();
-        if (!active && !body.WasActive) {
-            continue;
-        }
-        body.WasActive = active;
-        if (!active) {
+        if (object.isActive()) {
+            ++i;
+        } else {
+            UnmarkActive(body); // the last one takes its place: i is not advanced
             // Bullet refreshes boxes of awake bodies only, before it moves them.
             _world->updateSingleAabb(&object);
         }
@@ -194,13 +193,14 @@ void PhysicsWorld::WriteBack() {
             ReadPose(*write.Body->Source, write.Body->SyncPosition, write.Body->SyncRotation);
         }
     }
-    for (const auto& entry : _bodies) {
-        PhysicsBody& part = *entry;
-        if (part.Type == PhysicsBody::Kind::Triggers && part.InWorld && part.Owner->_body) {
-            const btTransform& pose = part.Owner->_body->Object->getWorldTransform();
-            part.Object->setWorldTransform(pose);
-            part.Object->setInterpolationWorldTransform(pose);
-            _world->updateSingleAabb(part.Object);
+    // Trigger parts follow their bodies; one whose body did not move is where it was put.
+    for (PhysicsBody* body : _moved) {
+        PhysicsBody* part = body->Owner ? body->Owner->_triggers : nullptr;
+        if (part && part->InWorld) {
+            const btTransform& pose = body->Object->getWorldTransform();
+            part->Object->setWorldTransform(pose);
+            part->Object->setInterpolationWorldTransform(pose);
+            _world->updateSingleAabb(part->Object);
         }
     }
 }

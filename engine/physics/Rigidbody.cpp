@@ -27,7 +27,10 @@ void Rigidbody::Reflect(scene::TypeBuilder<Rigidbody>& type) {
         .Method("WakeUp", &R::WakeUp);
 }
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() {
+    // Room for its colliders: a body that first wakes in play (a ragdoll's part) lists them then.
+    _colliders.reserve(4);
+}
 Rigidbody::~Rigidbody() = default;
 
 namespace {

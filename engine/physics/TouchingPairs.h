@@ -43,6 +43,33 @@ public:
         ++_size;
     }
 
+    /// Takes a pair out; false when it was not touching.
+    bool Erase(const Key& key) {
+        if (_slots.empty()) {
+            return false;
+        }
+        size_t i = Home(key);
+        while (!(_slots[i].Pair == key)) {
+            if (Empty(_slots[i])) {
+                return false;
+            }
+            i = (i + 1) & _mask;
+        }
+        // Backward shift: each later entry of the run moves into the hole unless its home lies
+        // cyclically between the hole and itself, so every lookup still finds it.
+        for (size_t j = (i + 1) & _mask; !Empty(_slots[j]); j = (j + 1) & _mask) {
+            const size_t home = Home(_slots[j].Pair);
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (!stays) {
+                _slots[i] = _slots[j];
+                i = j;
+            }
+        }
+        _slots[i] = Slot{};
+        --_size;
+        return true;
+    }
+
     /// Keeps only the pairs stamped with `stamp`.
     void KeepStamped(uint64_t stamp) {
         _survivors.clear();

@@ -158,5 +158,112 @@ TEST_F(ContactTests, ABodyThatLeavesASleepingWorldAndComesBackRaisesANewEnter) {
     EXPECT_EQ(World().TouchingPairCount(), 1u);
 }
 
+// While some body stays awake (the scan runs every step, visiting the awake bodies' contacts only),
+// the pairs of bodies asleep keep touching, and leave with what they touch.
+TEST_F(ContactTests, SleepingPairsStayTouchingBesideAnAwakeBodyAndGoWhenOneOfThemIsDestroyed) {
+    Floor();
+    scene::Object& low = Box("Low", glm::vec3(-3.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    scene::Object& high = Box("High", glm::vec3(-3.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+    low.AddComponent<ContactRecorder>();
+    high.AddComponent<ContactRecorder>();
+    // A kinematic box sliding to and fro far from the stack: always awake.
+    scene::Object& slider = Box("Slider", glm::vec3(6.0f, 2.0f, 0.0f), glm::vec3(1.0f));
+    Body(slider).SetIsKinematic(true);
+    Step(200);
+    ASSERT_TRUE(Body(low).IsSleeping());
+    ASSERT_TRUE(Body(high).IsSleeping());
+    ASSERT_EQ(World().TouchingPairCount(), 2u) << "floor-low and low-high";
+
+    for (int i = 0; i < 50; ++i) {
+        slider.GetTransform().LocalPosition.z = (i % 10) * 0.2f;
+        Step();
+    }
+    EXPECT_EQ(World().TouchingPairCount(), 2u);
+    EXPECT_EQ(ContactsOf("Low").size(), 2u) << "its two enters of the landing, no more";
+    EXPECT_EQ(ContactsOf("High").size(), 1u);
+
+    Scenes().Destroy(high);
+    Step();
+    EXPECT_EQ(World().TouchingPairCount(), 1u) << "low-high went with high";
+    Scenes().Destroy(low);
+    Step();
+    EXPECT_EQ(World().TouchingPairCount(), 0u);
+}
+
+// A compound body (a collider on a child object) keeps one manifold for each pair of children
+// and drops it when they part inside a step; a single shape's manifold is kept and emptied. Either
+// way the pair stops touching then and can enter again.
+TEST_F(ContactTests, KinematicBodiesThatTouchARestingBoxAndBackOffRaiseOneEnterEachTime) {
+    Floor();
+    scene::Object& box = Box("Box", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    box.AddComponent<ContactRecorder>();
+    scene::Object& arm = Scenes().CreateObject("Arm");
+    arm.GetTransform().LocalPosition = glm::vec3(3.0f, 0.5f, 0.0f);
+    arm.AddComponent<Rigidbody>().SetIsKinematic(true);
+    scene::Object& paddle = Scenes().CreateObject("Paddle", &arm);
+    paddle.GetTransform().LocalPosition = glm::vec3(0.0f, 0.0f, 0.5f);
+    paddle.AddComponent<engine::physics::BoxCollider>().Size = glm::vec3(1.0f, 0.6f, 0.2f);
+    Step(200);
+    ASSERT_TRUE(Body(box).IsSleeping());
+    ASSERT_EQ(ContactsOf("Box").size(), 1u) << "the floor";
+
+    // The paddle's face at x - 0.5 reaches the box's side at x = 0.5 and goes back, twice.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (float x : {2.0f, 1.2f, 0.95f, 0.95f, 1.2f, 2.0f, 3.0f, 3.0f, 3.0f}) {
+            arm.GetTransform().LocalPosition.x = x;
+            Step();
+        }
+        const std::vector<Contact> contacts = ContactsOf("Box");
+        ASSERT_EQ(contacts.size(), 2u + pass) << "one enter for each touch";
+        EXPECT_EQ(contacts.back().Other, "Paddle");
+    }
+    Step(5);
+    EXPECT_EQ(World().TouchingPairCount(), 1u) << "the box on the floor only";
+
+    // A single box backing off a few centimetres: Bullet keeps the pair and empties its manifold.
+    scene::Object& pusher = Box("Pusher", glm::vec3(-3.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    Body(pusher).SetIsKinematic(true);
+    Step(200);
+    ASSERT_TRUE(Body(box).IsSleeping());
+    const size_t before = ContactsOf("Box").size();
+    for (int touch = 0; touch < 2; ++touch) {
+        const float side = Position(box).x - 0.5f;
+        for (int cm = 60; cm >= 49; --cm) { // slowly, so the box is not knocked away
+            pusher.GetTransform().LocalPosition.x = side - cm * 0.01f;
+            Step();
+        }
+        EXPECT_EQ(World().TouchingPairCount(), 2u);
+        pusher.GetTransform().LocalPosition.x = side - 0.56f;
+        Step(3);
+        EXPECT_EQ(World().TouchingPairCount(), 1u) << "apart by 6 cm: no longer touching";
+    }
+    EXPECT_EQ(ContactsOf("Box").size(), before + 2u);
+}
+
+// A box asleep on another would hang in the air once the one below goes, since nothing else
+// wakes it: it wakes and falls, whichever way the one below leaves.
+TEST_F(ContactTests, ABoxWhoseSupportLeavesWakesAndFalls) {
+    Floor();
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "switched off");
+        scene::Object& low = Box("Low", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+        scene::Object& high = Box("High", glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(1.0f));
+        Step(200);
+        ASSERT_TRUE(Body(high).IsSleeping());
+        if (destroy) {
+            Scenes().Destroy(low);
+        } else {
+            low.SetActive(false);
+        }
+        Step(60);
+        EXPECT_NEAR(Position(high).y, 0.5f, 0.05f) << "down on the floor";
+        Scenes().Destroy(high);
+        if (!destroy) {
+            Scenes().Destroy(low);
+        }
+        Step();
+    }
+}
+
 } // namespace
 } // namespace physics_test

@@ -1,3 +1,4 @@
+#include "engine/physics/ContactDispatcher.h"
 #include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsBody.h"
 
@@ -14,17 +15,85 @@ using engine::physics::PhysicsBody;
 namespace {
 
 /// A dynamics world of either kind with its parts.
-template <class World> struct Yard {
-    Yard() : Dispatcher(&Configuration), World_(&Dispatcher, &Broadphase, &Solver, &Configuration) {}
+template <class World, class Dispatch = btCollisionDispatcher> struct Yard {
+    Yard() : Dispatcher(&Configuration), World_(&Dispatcher, &Broadphase, &Solver, &Configuration) {
+        World_.setGravity(btVector3(0, -10, 0));
+    }
 
     btDefaultCollisionConfiguration Configuration;
-    btCollisionDispatcher Dispatcher;
+    Dispatch Dispatcher;
     btDbvtBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
     World World_;
 };
 
+/// A unit box body with a PhysicsBody behind it, as the engine makes them.
+std::unique_ptr<PhysicsBody> BoxBody(btBoxShape& shape, float mass, btVector3 at) {
+    auto body = std::make_unique<PhysicsBody>(&shape);
+    btRigidBody& rigid = *body->Object;
+    rigid.setUserPointer(body.get());
+    rigid.setCollisionShape(&shape);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0.0f) {
+        shape.calculateLocalInertia(mass, inertia);
+    } else {
+        rigid.setCollisionFlags(rigid.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    }
+    rigid.setMassProps(mass, inertia);
+    rigid.updateInertiaTensor();
+    rigid.getWorldTransform().setOrigin(at);
+    rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+    return body;
+}
+
 } // namespace
+
+// A fast body's sweep leaves a predictive manifold that Bullet frees only as the next step
+// starts. Taken out of the world in between and freed, the body must leave no manifold behind:
+// freeing it later would read the dead body.
+TEST(DynamicsWorld, AFastBodyTakenOutLeavesNoManifoldThatNamesIt) {
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape wall(btVector3(0.5f, 5.0f, 5.0f));
+    btSphereShape ball(0.1f);
+    Yard<DynamicsWorld, engine::physics::ContactDispatcher> yard;
+    yard.World_.setGravity(btVector3(0, 0, 0));
+    auto target = BoxBody(wall, 0.0f, btVector3(0, 0, 0));
+    auto bullet = std::make_unique<PhysicsBody>(&ball);
+    btRigidBody& shot = *bullet->Object;
+    shot.setUserPointer(bullet.get());
+    shot.setCollisionShape(&ball);
+    btVector3 inertia;
+    ball.calculateLocalInertia(0.1f, inertia);
+    shot.setMassProps(0.1f, inertia);
+    shot.getWorldTransform().setOrigin(btVector3(-3.0f, 0, 0));
+    shot.setInterpolationWorldTransform(shot.getWorldTransform());
+    shot.setCcdMotionThreshold(0.05f);
+    shot.setCcdSweptSphereRadius(0.08f);
+    shot.setLinearVelocity(btVector3(200.0f, 0, 0)); // 3.3 m a step: through the wall but for CCD
+    yard.World_.addRigidBody(target->Object);
+    yard.World_.addRigidBody(&shot);
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    auto names = [&](const btCollisionObject* object) {
+        int found = 0;
+        for (int i = 0; i < yard.Dispatcher.getNumManifolds(); ++i) {
+            const btPersistentManifold* m = yard.Dispatcher.getManifoldByIndexInternal(i);
+            found += m->getBody0() == object || m->getBody1() == object ? 1 : 0;
+        }
+        return found;
+    };
+    ASSERT_GT(names(&shot), 0) << "the sweep met the wall";
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*bullet), names(&shot));
+
+    yard.World_.removeRigidBody(&shot);
+    EXPECT_EQ(names(&shot), 0);
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*target), names(target->Object));
+    yard.Dispatcher.Forget(*bullet);
+    bullet.reset();
+    yard.World_.stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+    EXPECT_EQ(yard.Dispatcher.ManifoldCount(*target), names(target->Object));
+    yard.World_.removeRigidBody(target->Object);
+    EXPECT_EQ(yard.Dispatcher.getNumManifolds(), 0);
+}
 
 TEST(DynamicsWorld, BodiesLeaveTheNonStaticListInTheOrderBulletsOwnRemovalLeavesIt) {
     btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));

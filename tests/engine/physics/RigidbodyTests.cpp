@@ -278,5 +278,34 @@ TEST_F(RigidbodyTests, ABodyTakenOutAndPutBackManyTimesAmongManyStillCollidesAnd
     }
 }
 
+// Every body settled: the step visits what woke or was written only, yet a hand that moves a
+// sleeping body or hangs a static collider under one is seen at the next step.
+TEST_F(RigidbodyTests, ASleepingBodyMovedByHandAndAStaticColliderHungUnderItAreSeenAtTheNextStep) {
+    Floor();
+    scene::Object& box = Box("Box", glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f));
+    scene::Object& post = Box("Post", glm::vec3(4.0f, 0.5f, 0.0f), glm::vec3(1.0f), 0.0f);
+    Step(200);
+    ASSERT_TRUE(Body(box).IsSleeping());
+    const int objects = World().SimulatedObjectCount();
+
+    box.GetTransform().LocalPosition = glm::vec3(2.0f, 3.0f, 0.0f);
+    Step();
+    EXPECT_FALSE(Body(box).IsSleeping()) << "a teleport wakes it";
+    Step(200);
+    EXPECT_NEAR(Position(box).x, 2.0f, 0.01f);
+    EXPECT_NEAR(Position(box).y, 0.5f, 0.01f) << "it fell from where it was put";
+    ASSERT_TRUE(Body(box).IsSleeping());
+    const glm::vec3 rest = Position(box);
+
+    // Hung under the sleeping box, the post's collider becomes part of the box's body.
+    post.GetTransform().SetParent(&box.GetTransform());
+    Step();
+    EXPECT_EQ(World().SimulatedObjectCount(), objects - 1) << "the post's own static body went";
+    EXPECT_EQ(post.GetComponent<engine::physics::BoxCollider>()->AttachedRigidbody(), &Body(box));
+    Step(200);
+    EXPECT_GT(Position(post).y, 0.45f) << "the pair rests on the floor together";
+    EXPECT_LT(glm::distance(Position(box), rest), 2.0f);
+}
+
 } // namespace
 } // namespace physics_test

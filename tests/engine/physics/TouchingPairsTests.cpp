@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using engine::physics::TouchingPairs;
 
 TEST(TouchingPairs, FindsWhatWasAddedThroughGrowthAndKeepsOnlyTheLatestStampedPairs) {
@@ -38,4 +40,35 @@ TEST(TouchingPairs, FindsWhatWasAddedThroughGrowthAndKeepsOnlyTheLatestStampedPa
     EXPECT_EQ(pairs.Find({2, 3}), nullptr);
     pairs.Insert({2, 3}, 1);
     EXPECT_NE(pairs.Find({2, 3}), nullptr);
+}
+
+TEST(TouchingPairs, ErasingKeepsEveryOtherPairFindableAndAKeyCanComeBack) {
+    // Ids close together share probe runs, so each erase has later entries to shift back.
+    TouchingPairs pairs;
+    std::set<TouchingPairs::Key> kept;
+    for (uint64_t a = 1; a <= 30; ++a) {
+        for (uint64_t b = a + 1; b <= a + 20; ++b) {
+            pairs.Insert({a, b}, 1);
+            kept.insert({a, b});
+        }
+    }
+    for (uint64_t a = 1; a <= 30; ++a) {
+        for (uint64_t b = a + 1; b <= a + 20; ++b) {
+            if ((a * 7 + b) % 3 == 0) {
+                EXPECT_TRUE(pairs.Erase({a, b}));
+                kept.erase({a, b});
+            }
+        }
+    }
+    EXPECT_FALSE(pairs.Erase({1, 100})) << "a pair never added";
+    EXPECT_FALSE(pairs.Erase({1, 2})) << "erased already";
+    ASSERT_EQ(pairs.Size(), kept.size());
+    for (uint64_t a = 1; a <= 30; ++a) {
+        for (uint64_t b = a + 1; b <= a + 20; ++b) {
+            EXPECT_EQ(pairs.Find({a, b}) != nullptr, kept.count({a, b}) == 1) << a << "," << b;
+        }
+    }
+    pairs.Insert({1, 2}, 5);
+    ASSERT_NE(pairs.Find({1, 2}), nullptr);
+    EXPECT_EQ(*pairs.Find({1, 2}), 5u);
 }
