@@ -60,27 +60,24 @@ std::vector<SuiteCase> ReadSuite(const std::string& file) {
     return cases;
 }
 
-/// What a loader made of one document: whether it loaded, and the log lines it wrote.
-struct Outcome {
-    bool Loaded = false;
-    std::vector<std::string> Lines;
-};
-
-/// A loader of the game's that reads JSON from outside, run on one document written to `file`
-/// under the fixture's assets folder.
+/// A reader of the game's that takes JSON from outside. Each document is written to `File` under
+/// the fixture's assets folder and handed over as that path and as text, so a reader of messages
+/// rather than files takes its place in the table with one line. A reader that reads files names
+/// the file in its line.
 struct SuiteLoader {
     const char* Name;
     const char* File; // under the assets folder
-    std::function<bool(test_support::EngineFixture& fixture, const std::string& file)> Load;
+    bool NamesTheFile;
+    std::function<bool(test_support::EngineFixture& fixture, const std::string& file, const std::string& text)> Load;
 };
 
 const SuiteLoader Loaders[] = {
-    {"scene file", "scenes/Case.json",
-     [](test_support::EngineFixture& fixture, const std::string& file) {
+    {"scene file", "scenes/Case.json", true,
+     [](test_support::EngineFixture& fixture, const std::string& file, const std::string&) {
          return fixture.Scenes().LoadSceneFile((fixture.Root() / file).string());
      }},
-    {"template or data asset", "fuzz/Case.json",
-     [](test_support::EngineFixture& fixture, const std::string& file) {
+    {"template or data asset", "fuzz/Case.json", true,
+     [](test_support::EngineFixture& fixture, const std::string& file, const std::string&) {
          engine::scene::AssetDatabase assets(fixture.Root());
          return assets.TryLoad(file) != nullptr;
      }},
@@ -89,8 +86,7 @@ const SuiteLoader Loaders[] = {
 class JsonTestSuite : public ::testing::TestWithParam<SuiteLoader> {};
 
 // Every valid document loads or is refused by the loader's own rules about its shape, every
-// invalid one is refused as JSON, the implementation-defined ones either way; each refusal is one
-// line naming the file.
+// invalid one is refused, the implementation-defined ones either way; each refusal is one line.
 TEST_P(JsonTestSuite, EveryDocumentLoadsOrGetsOneLine) {
     const SuiteLoader& loader = GetParam();
     const std::string suiteFile = SuiteFile();
@@ -105,24 +101,27 @@ TEST_P(JsonTestSuite, EveryDocumentLoadsOrGetsOneLine) {
     for (const SuiteCase& c : cases) {
         SCOPED_TRACE(c.Name);
         fixture.Write(loader.File, c.Input);
-        Outcome outcome;
+        bool loaded = false;
+        std::vector<std::string> lines;
         {
             engine::LogCapture log;
-            outcome.Loaded = loader.Load(fixture, loader.File);
-            outcome.Lines = log.Lines();
+            loaded = loader.Load(fixture, loader.File, c.Input);
+            lines = log.Lines();
         }
         const char kind = c.Name[0];
         const int row = kind == 'y' ? 0 : kind == 'n' ? 1 : 2;
-        ++counts[row][outcome.Loaded];
+        ++counts[row][loaded];
         if (kind == 'n') {
-            EXPECT_FALSE(outcome.Loaded) << "an invalid document loaded: " << c.Input;
+            EXPECT_FALSE(loaded) << "an invalid document loaded: " << c.Input;
         }
-        if (outcome.Loaded) {
+        if (loaded) {
             continue;
         }
-        ASSERT_EQ(outcome.Lines.size(), 1u) << "a refusal is one line";
-        const std::string& line = outcome.Lines[0];
-        EXPECT_NE(line.find(path), std::string::npos) << line;
+        ASSERT_EQ(lines.size(), 1u) << "a refusal is one line";
+        const std::string& line = lines[0];
+        if (loader.NamesTheFile) {
+            EXPECT_NE(line.find(path), std::string::npos) << line;
+        }
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         if (kind == 'y') {
             EXPECT_EQ(line.find("not valid JSON"), std::string::npos) << "a valid document refused as JSON: " << line;
