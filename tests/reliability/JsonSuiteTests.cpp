@@ -83,6 +83,10 @@ const SuiteLoader Loaders[] = {
      }},
 };
 
+void PrintTo(const SuiteLoader& loader, std::ostream* out) {
+    *out << loader.Name;
+}
+
 class JsonTestSuite : public ::testing::TestWithParam<SuiteLoader> {};
 
 // Every valid document loads or is refused by the loader's own rules about its shape, every

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -83,7 +84,8 @@ struct Committed {
 
 // Forks a player on one save file again and again and kills it with SIGKILL at a random moment
 // each time, from its start to well into its play; after each kill the file must open and hold
-// every value the player was told was committed (or the one it was writing when it died).
+// every value the player was told was committed (or the one it was writing when it died). Every
+// 25th player starts without a save, so the kills reach the file's creation too.
 TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
     constexpr int Kills = 200;
     prefs_test::TempFolder folder;
@@ -102,8 +104,17 @@ TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
     int money = 0;
     int level = 0;
     int lostWrites = 0;
+    int acknowledged = 0;
     std::array<int, PhaseCount> diedIn{};
     for (int kill = 0; kill < Kills; ++kill) {
+        // Now and then a first start, so that kills also land while the file is being created.
+        if (kill % 25 == 0) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::filesystem::remove(path + suffix);
+            }
+            money = 0;
+            level = 0;
+        }
         new (shared) Shared();
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
@@ -123,6 +134,7 @@ TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
         Committed report{};
         while (::read(fds[0], &report, sizeof report) == sizeof report) {
             (report.Key == 0 ? money : level) = report.Value;
+            ++acknowledged;
         }
         ::close(fds[0]);
         ++diedIn[shared->Phase.load()];
@@ -152,14 +164,14 @@ TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
     for (int phase = 0; phase < PhaseCount; ++phase) {
         spread += std::string(spread.empty() ? "" : ", ") + PhaseNames[phase] + " " + std::to_string(diedIn[phase]);
     }
-    std::printf("%d kills, %d lost writes; died while %s; money %d, level %d at the end\n", Kills, lostWrites,
-                spread.c_str(), money, level);
+    std::printf("%d kills, %d committed writes, %d lost; died while %s\n", Kills, acknowledged, lostWrites,
+                spread.c_str());
     EXPECT_EQ(lostWrites, 0);
     // The kills must reach every part of the write path, not only the start.
     for (const Phase phase : {Opening, Writing, Flushing}) {
         EXPECT_GT(diedIn[phase], 0) << "no kill landed while " << PhaseNames[phase] << " (" << spread << ")";
     }
-    EXPECT_GT(level, 10) << "the player hardly got past the first levels";
+    EXPECT_GT(acknowledged, Kills) << "the players hardly wrote anything before they died";
 }
 
 } // namespace
