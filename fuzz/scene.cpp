@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzz::FuzzAssets assets;
+    static const fuzz::OneLineLog oneLine;
     static fuzz::FuzzEngine& engines = *new fuzz::FuzzEngine(assets.Root());
     if (!fuzz::RunSceneInput(engines.Next(), assets.Root(), {reinterpret_cast<const char*>(data), size})) {
         engines.Renew();

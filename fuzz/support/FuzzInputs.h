@@ -6,6 +6,7 @@
 // of the fuzzers' build.
 
 #include "apps/gravitygun-sim/Scenario.h"
+#include "engine/core/Log.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/platform/Engine.h"
@@ -30,6 +31,22 @@ inline void Require(bool holds, const char* what) {
         std::abort();
     }
 }
+
+/// Every line the engine logs while it lives must be one line: an error that spans lines (an
+/// echoed input with a line break in it) is a finding too.
+class OneLineLog {
+public:
+    OneLineLog()
+        : _sink(engine::Log::AddSink([](std::string_view line) {
+              Require(line.find_first_of("\r\n") == std::string_view::npos, "a log line spans several lines");
+          })) {}
+    ~OneLineLog() { engine::Log::RemoveSink(_sink); }
+    OneLineLog(const OneLineLog&) = delete;
+    OneLineLog& operator=(const OneLineLog&) = delete;
+
+private:
+    int _sink;
+};
 
 inline std::string WriteInput(const std::filesystem::path& root, const std::string& relative, std::string_view bytes) {
     const std::filesystem::path path = root / relative;
