@@ -70,10 +70,13 @@ bool IsBusy(int rc) {
     return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
-// The disk has no room: SQLite needs some even to read a WAL file (its index beside it).
+// The disk has no room (or the file may not grow: a quota, a file size limit): SQLite needs some
+// even to read a WAL file, for the index beside it.
 bool IsDiskFull(sqlite3* db, int rc) {
     const int primary = rc & 0xFF;
-    return primary == SQLITE_FULL || (primary == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+    const int error = sqlite3_system_errno(db);
+    return primary == SQLITE_FULL ||
+           (primary == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG));
 }
 
 // Why the first read of a file failed: held by another process (another copy of the game), a

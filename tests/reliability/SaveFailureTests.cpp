@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A full disk: the save lives on a file system of its own, filled up before the game starts
 // (a tmpfs of a few pages in a mount namespace of the child's; without the right to mount one,
 // a file size limit makes the disk refuse to grow the save instead). The game plays on with one
-// line, and the save still holds what it held once there is room again.
+// line, from the save's values, and the save still holds them once there is room again.
+// GG_TEST_NO_MOUNT=1 takes the file size limit even where a tmpfs could be mounted.
 TEST(SaveOnAFullDiskDeathTest, TheGamePlaysOnAndTheSaveKeepsItsValues) {
     TempFolder folder;
     const std::string disk = (folder.Path() / "disk").string();
@@ -203,7 +205,7 @@ TEST(SaveOnAFullDiskDeathTest, TheGamePlaysOnAndTheSaveKeepsItsValues) {
     const std::string path = disk + "/prefs.sqlite";
 
     const auto child = [&] {
-        const bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+        const bool mounted = !std::getenv("GG_TEST_NO_MOUNT") && ::unshare(CLONE_NEWNS) == 0 &&
                              ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                              ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") == 0;
         WriteGoodSave(path);
@@ -213,21 +215,35 @@ TEST(SaveOnAFullDiskDeathTest, TheGamePlaysOnAndTheSaveKeepsItsValues) {
             while (filler.write(block.data(), block.size())) {
             }
         } else {
+            // Only the soft limit, so that it can be lifted again below.
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{4096, 4096};
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        {
+            // What the session starts from: the save's values, read without room to write.
+            engine::LogCapture quiet;
+            PrefsStore store;
+            if (store.Open(path) || store.GetInt(PrefsKeys::Money) != 120) {
+                std::fprintf(stderr, "the session does not start from the save's coins\n");
+                std::_Exit(3);
+            }
         }
         const Play play = PlayOn(path);
         for (const std::string& line : play.PrefsLines) {
             std::fprintf(stderr, "line: %s\n", line.c_str());
         }
-        const char* reason = mounted ? "the disk is full" : "cannot write it";
-        if (play.Exit != 0 || play.PrefsLines.size() != 1 || play.PrefsLines[0].find(reason) == std::string::npos) {
+        if (play.Exit != 0 || play.PrefsLines.size() != 1 ||
+            play.PrefsLines[0].find("the disk is full") == std::string::npos) {
             std::fprintf(stderr, "exit %d, %zu lines\n%s", play.Exit, play.PrefsLines.size(), play.Output.c_str());
             std::_Exit(1);
         }
         std::filesystem::remove(disk + "/filler");
-        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        rlimit unlimited{};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        unlimited.rlim_cur = unlimited.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
         PrefsStore store;
         const bool kept = store.Open(path) && store.GetInt(PrefsKeys::Money) == 120 &&
