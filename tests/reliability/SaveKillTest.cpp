@@ -97,9 +97,14 @@ TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
     const std::uint32_t seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Most kills land in the first milliseconds (opening the file, the first writes); the long
-    // tail reaches the flushes of later levels.
-    std::exponential_distribution<double> delay(1.0 / 4000.0); // microseconds
+    // The moment of a kill is counted in the player's own progress, so that a slow or busy machine
+    // spreads the kills the same way: a quarter of them before its first commit (while it starts
+    // and opens the file), the rest after 1 to 40 commits and then a moment more: a few
+    // microseconds (mostly inside the next write, which is quick) or up to two milliseconds (mostly
+    // inside a flush, which waits for the disk).
+    std::uniform_int_distribution<int> commitsBefore(-12, 40);
+    std::uniform_int_distribution<int> soon(0, 40);    // microseconds
+    std::uniform_int_distribution<int> later(0, 2000); // microseconds
 
     int money = 0;
     int level = 0;
@@ -125,16 +130,24 @@ TEST(SaveUnderKill, EveryCommittedCoinAndLevelSurvivesSigkill) {
             Play(path, *shared, fds[1], seed + kill);
         }
         ::close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(std::min(delay(random), 40000.0))));
+        Committed report{};
+        const auto heard = [&] {
+            if (::read(fds[0], &report, sizeof report) != sizeof report) {
+                return false;
+            }
+            (report.Key == 0 ? money : level) = report.Value;
+            ++acknowledged;
+            return true;
+        };
+        for (int wait = commitsBefore(random); wait > 0 && heard(); --wait) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(kill % 2 == 0 ? soon(random) : later(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the player ended by itself with status " << status << " (2: the file did not open, 3: a write failed)";
-        Committed report{};
-        while (::read(fds[0], &report, sizeof report) == sizeof report) {
-            (report.Key == 0 ? money : level) = report.Value;
-            ++acknowledged;
+        while (heard()) {
         }
         ::close(fds[0]);
         ++diedIn[shared->Phase.load()];
