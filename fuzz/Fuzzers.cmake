@@ -5,6 +5,16 @@ set(FUZZ_SEEDS_scene assets/scenes assets/templates assets/data assets/materials
 set(FUZZ_SEEDS_anim assets/anim tests/fixtures/anim)
 set(FUZZ_SEEDS_scenario tests/scenarios assets/demo assets/scenario bench/sim)
 
+# clang 14 cannot put coverage hooks into coroutines ("Cannot represent a difference across
+# sections"): the files that hold one are built without them. They hold behaviours, not loaders.
+foreach(source ${ENGINE_SOURCES} ${GAME_SOURCES} ${SIM_SOURCES})
+    file(READ ${source} text)
+    if(text MATCHES "co_await|co_return|co_yield")
+        set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS
+                                    -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/no-coverage.txt)
+    endif()
+endforeach()
+
 file(GLOB FUZZ_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/support/*.cpp)
 add_library(fuzz_support STATIC ${FUZZ_SUPPORT_SOURCES})
 target_link_libraries(fuzz_support PUBLIC simulator)
