@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Quoted.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,7 +41,7 @@ void Animation::OnAnimate(float delta) {
         try {
             animator->Step(animator->UnscaledTime ? Time::UnscaledDeltaTime() : delta);
         } catch (const std::exception& e) {
-            Log::Write("Animator on '" + animator->GetObject().Path() + "': " + e.what());
+            Log::Write("Animator on '" + scene::ShortenedPointer(animator->GetObject().Path()) + "': " + e.what());
         }
     }
     _stepping.clear();

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/FieldError.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/ReadContext.h"
 #include "engine/scene/Transform.h"
 
@@ -13,12 +14,18 @@
 namespace engine::anim {
 namespace {
 
+// An object path from a scene file as log lines show it: quoted, each name in it shortened and its
+// control characters escaped, so the line stays one line.
+std::string QuotedPath(std::string_view path) {
+    return "'" + scene::ShortenedPointer(path) + "'";
+}
+
 /// Behaviour fields read when an animator starts: assets through the running engine; ids mean
 /// nothing in a controller.
 class BehaviourReadContext : public scene::ReadContext {
 public:
     scene::Handled& ResolveId(std::string_view id) override {
-        throw scene::FieldError("'" + std::string(id) + "': a controller can only reference assets");
+        throw scene::FieldError(scene::Quoted(id) + ": a controller can only reference assets");
     }
     scene::Handled& LoadAsset(std::string_view path) override {
         Engine* engine = Engine::Current();
@@ -107,7 +114,7 @@ void Animator::Pose::Reset(size_t size) {
 }
 
 std::string Animator::Describe() const {
-    std::string text = "Animator on '" + GetObject().Path() + "'";
+    std::string text = "Animator on " + QuotedPath(GetObject().Path());
     if (const AnimatorController* controller = Controller.Get()) {
         text += " (" + controller->AssetPath() + ")";
     }
@@ -184,8 +191,8 @@ void Animator::Bind(const AnimatorController& controller) {
                         }
                     }
                 } catch (const std::exception& e) {
-                    Log::Write(Describe() + ": state '" + states[s].Name + "': behaviour '" + def.Type->Name +
-                               "': " + e.what());
+                    Log::Write(Describe() + ": state " + scene::Quoted(states[s].Name) + ": behaviour '" +
+                               def.Type->Name + "': " + e.what());
                     continue;
                 }
                 made.release();
@@ -201,22 +208,21 @@ int Animator::Parameter(std::string_view name, AnimatorParameterType type, std::
     const AnimatorController* controller = Controller.Get();
     if (!controller) {
         if (FirstReport(name)) {
-            Log::Write(Describe() + ": " + std::string(call) + "('" + std::string(name) +
-                       "') ignored: no controller");
+            Log::Write(Describe() + ": " + std::string(call) + "(" + scene::Quoted(name) + ") ignored: no controller");
         }
         return -1;
     }
     const int index = controller->FindParameter(name);
     if (index < 0) {
         if (FirstReport(name)) {
-            Log::Write(Describe() + ": " + std::string(call) + ": no parameter '" + std::string(name) + "'");
+            Log::Write(Describe() + ": " + std::string(call) + ": no parameter " + scene::Quoted(name));
         }
         return -1;
     }
     const AnimatorParameterType actual = controller->Parameters[index].Type;
     if (actual != type) {
         if (FirstReport(name)) {
-            Log::Write(Describe() + ": " + std::string(call) + ": '" + std::string(name) + "' is a " +
+            Log::Write(Describe() + ": " + std::string(call) + ": " + scene::Quoted(name) + " is a " +
                        std::string(TypeWord(actual)) + " parameter, not a " + std::string(TypeWord(type)));
         }
         return -1;
@@ -403,7 +409,7 @@ bool Animator::IsInTransition(int layerIndex) const {
 void Animator::Play(std::string_view stateName, int layerIndex, float normalizedTime) {
     if (!EnsureBound()) {
         if (FirstReport(stateName)) {
-            Log::Write(Describe() + ": Play('" + std::string(stateName) + "') ignored: no controller");
+            Log::Write(Describe() + ": Play(" + scene::Quoted(stateName) + ") ignored: no controller");
         }
         return;
     }
@@ -411,7 +417,7 @@ void Animator::Play(std::string_view stateName, int layerIndex, float normalized
     if (state < 0) {
         if (!_silentStates.contains(stateName)) {
             _silentStates.emplace(stateName);
-            Log::Write(Describe() + ": Play: no state '" + std::string(stateName) + "' in layer " +
+            Log::Write(Describe() + ": Play: no state " + scene::Quoted(stateName) + " in layer " +
                        std::to_string(layerIndex));
         }
         return;
@@ -688,7 +694,7 @@ void Animator::Write(size_t b, const float* values) {
         if (!transform) {
             if (!target.Reported) {
                 target.Reported = true;
-                Log::Write(Describe() + ": no object '" + binding.Path + "' below it to animate");
+                Log::Write(Describe() + ": no object " + QuotedPath(binding.Path) + " below it to animate");
             }
             return;
         }
@@ -725,8 +731,8 @@ void Animator::Write(size_t b, const float* values) {
         if (!field || field->FloatCount != binding.Width || !field->SetFloats) {
             if (!target.Reported) {
                 target.Reported = true;
-                Log::Write(Describe() + ": '" + object->Path() + "' has no " + binding.Component + "." +
-                           binding.Field + " to animate");
+                Log::Write(Describe() + ": " + QuotedPath(object->Path()) + " has no " +
+                           scene::Shortened(binding.Component) + "." + scene::Shortened(binding.Field) + " to animate");
             }
             return;
         }
@@ -753,8 +759,8 @@ void Animator::Dispatch() {
             if (received == 0) {
                 if (!_silentEvents.contains(event.Method)) {
                     _silentEvents.insert(event.Method);
-                    Log::Write(Describe() + ": no component on it has a method '" + event.Method +
-                               "' for the event of clip '" + call.Clip->DisplayName() + "'");
+                    Log::Write(Describe() + ": no component on it has a method " + scene::Quoted(event.Method) +
+                               " for the event of clip " + scene::Quoted(call.Clip->DisplayName()));
                 }
             }
             continue;
@@ -777,8 +783,8 @@ void Animator::Dispatch() {
                     break;
                 }
             } catch (const std::exception& e) {
-                Log::Write(Describe() + ": state '" + std::string(call.Info.Name) +
-                           "': a behaviour hook failed: " + e.what());
+                Log::Write(Describe() + ": state " + scene::Quoted(call.Info.Name) + ": a behaviour hook failed: " +
+                           e.what());
             }
             if (!self || _bound != controller) {
                 return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -64,6 +65,35 @@ bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& erro
     return rc == SQLITE_OK;
 }
 
+// A busy database is another process holding it, not a damaged disk.
+bool IsBusy(int rc) {
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// The disk has no room (or the file may not grow: a quota, a file size limit): SQLite needs some
+// even to read a WAL file, for the index beside it.
+bool IsDiskFull(sqlite3* db, int rc) {
+    const int primary = rc & 0xFF;
+    const int error = sqlite3_system_errno(db);
+    return primary == SQLITE_FULL ||
+           (primary == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT || error == EFBIG));
+}
+
+// Why the first read of a file failed: held by another process (another copy of the game), a
+// database whose pages are damaged, or not a database at all.
+std::string Unreadable(sqlite3* db, int rc) {
+    if (IsBusy(rc)) {
+        return "another process keeps it locked (" + ErrorText(db, rc) + ")";
+    }
+    if (IsDiskFull(db, rc)) {
+        return "the disk is full (" + ErrorText(db, rc) + ")";
+    }
+    if ((rc & 0xFF) == SQLITE_CORRUPT) {
+        return "the database is damaged (" + ErrorText(db, rc) + ")";
+    }
+    return "not a preferences file (" + ErrorText(db, rc) + ")";
+}
+
 enum class Layout { Empty, Ours, Foreign, Unreadable };
 
 struct Inspection {
@@ -88,7 +118,7 @@ Inspection Inspect(sqlite3* db) {
     }
     if (rc != SQLITE_OK) {
         result.errorCode = rc;
-        result.reason = "not a preferences file (" + ErrorText(db, rc) + ")";
+        result.reason = Unreadable(db, rc);
         sqlite3_finalize(statement);
         return result;
     }
@@ -138,7 +168,7 @@ Inspection Inspect(sqlite3* db) {
     }
     if (rc != SQLITE_OK) {
         result.errorCode = rc;
-        result.reason = "not a preferences file (" + ErrorText(db, rc) + ")";
+        result.reason = Unreadable(db, rc);
         sqlite3_finalize(statement);
         return result;
     }
@@ -204,11 +234,6 @@ void CloseUntouched(sqlite3* db) {
 bool IsAccessError(int rc) {
     const int primary = rc & 0xFF;
     return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
-}
-
-// A busy database is another process holding it, not a damaged disk.
-bool IsBusy(int rc) {
-    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
 }
 
 // Why `folder` cannot hold the file. A path through a file ("/dev/null/x.db") names that file: a
@@ -368,11 +393,17 @@ bool PrefsStore::Open(const std::string& path) {
     bool readOnly = writeProtected || sqlite3_db_readonly(file, "main") == 1;
 
     Inspection inspection = Inspect(file);
-    bool folderReadOnly = false;
-    if (inspection.layout == Layout::Unreadable && IsAccessError(inspection.errorCode)) {
-        // A WAL file needs its index file beside it; in a folder we may not write, only an
-        // immutable reader can still see the values.
-        folderReadOnly = !readOnly;
+    const char* readOnlyReason = "the file is read-only";
+    const bool diskFull = inspection.layout == Layout::Unreadable && IsDiskFull(file, inspection.errorCode);
+    if (inspection.layout == Layout::Unreadable && (IsAccessError(inspection.errorCode) || diskFull)) {
+        // A WAL file needs its index file beside it; in a folder we may not write, or on a disk
+        // with no room for it, only an immutable reader can still see the values (those of the
+        // main file: what a session left in the WAL without a checkpoint is not seen).
+        if (diskFull) {
+            readOnlyReason = "the disk is full";
+        } else if (!readOnly) {
+            readOnlyReason = "its folder is read-only";
+        }
         readOnly = true;
         sqlite3_close_v2(file);
         file = nullptr;
@@ -404,8 +435,7 @@ bool PrefsStore::Open(const std::string& path) {
         break;
     }
     if (readOnly) {
-        return fail(folderReadOnly ? "its folder is read-only" : "the file is read-only",
-                    inspection.layout == Layout::Ours);
+        return fail(readOnlyReason, inspection.layout == Layout::Ours);
     }
 
     std::string journal;
