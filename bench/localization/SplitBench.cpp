@@ -11,6 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+// gcc's sanitizer build warns about libstdc++'s own regex internals (a false positive).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string>
 #include <vector>
