@@ -13,7 +13,9 @@
 #include "game/core/Service.h"
 #include "game/publishing/Advertising.h"
 #include "game/publishing/KilnSDKInterface.h"
+#include "game/publishing/SDKManager.h"
 #include "game/ui/ChestRewardScreen.h"
+#include "game/ui/GameScreen.h"
 #include "game/ui/LoseScreen.h"
 #include "game/ui/LoseUpgradeScreen.h"
 #include "game/ui/PellTextLineFeed.h"
@@ -30,6 +32,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -281,6 +284,38 @@ TEST_F(ResultScreensTest, LeavingTheChestGrantsNothingAndItsDelaysEndWithIt) {
     ui->ObjChestScreen->SetActive(true);
     Tick(100);
     EXPECT_FALSE(chest.ObjRewardPanel->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+class RecordingAds : public Advertising {
+public:
+    std::vector<std::string> Banners;
+    void ShowBanner(const std::string& placement) override { Banners.push_back(placement); }
+    void ShowInters() override {}
+};
+
+TEST(GamePanel, OnlyTheStoreThatWantsItGetsABannerWithTheInGameScreen) {
+    for (const auto& [channel, banners] :
+         {std::pair{SDKManager::Channel::DouYin, 1u}, std::pair{SDKManager::Channel::XiaoMi, 0u}}) {
+        SDKManager::SetChannel(channel);
+        {
+            engine::Engine engine{std::filesystem::path(GG_SOURCE_DIR) / "assets"};
+            RecordingAds ads;
+            Advertising::Install(&ads);
+            ASSERT_TRUE(engine.Scenes().LoadSceneNow("Sample"));
+            engine.Tick(1.0f / 60);
+            ads.Banners.clear();
+            Service<RuntimeData>::Get()->GameState = GameState::Play;
+            engine.Tick(1.0f / 60);
+            EXPECT_TRUE(Service<UI>::Get()->GameScreen->GetObject().ActiveSelf());
+            EXPECT_EQ(ads.Banners.size(), banners);
+            Advertising::Install(nullptr);
+        }
+        SDKManager::SetChannel(SDKManager::BuildChannel());
+    }
 }
 
 } // namespace
