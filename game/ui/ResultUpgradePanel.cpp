@@ -107,7 +107,7 @@ void ResultUpgradePanel::Offer(UpgradeType type) {
         if (ResultUpgradePanel* panel = self.Get()) {
             panel->Grant(type);
         } else {
-            // The level moved on before the video ended: the upgrade is still the player's.
+            // The panel has gone before the video ended: the upgrade is still the player's.
             ApplyUpgrade(type);
         }
     };
