@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/publishing/Advertising.h"
@@ -12,6 +14,10 @@
 #include "game/ui/UpgradeType.h"
 #include "game/util/CoroutineHelper.h"
 #include "game/util/EventManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 ENGINE_REFLECT(ChestRewardScreen);
 
@@ -64,6 +70,36 @@ void ChestRewardScreen::Awake() {
     }
 }
 
+engine::routine::Routine ChestRewardScreen::Animate() {
+    // The closed chest bobs while the player waits; the prize panel pops in when it shows. Real
+    // time, since the menu behind holds the game still.
+    constexpr double BobPeriod = 0.9;
+    constexpr float Bob = 0.05f;
+    constexpr double PopLength = 0.2;
+    double elapsed = 0.0;
+    double popped = -1.0; // the time the prize panel showed
+    while (true) {
+        if (ObjChestItem) {
+            const double phase = std::sin(elapsed * 2.0 * std::numbers::pi / BobPeriod);
+            ObjChestItem->GetTransform().LocalScale = glm::vec3(1.0f + Bob * static_cast<float>(phase));
+        }
+        if (ObjRewardPanel) {
+            engine::scene::Transform& panel = ObjRewardPanel->GetTransform();
+            if (ObjRewardPanel->ActiveSelf() && popped < 0.0) {
+                popped = elapsed;
+            }
+            const double t = popped < 0.0 ? 0.0 : std::min(1.0, (elapsed - popped) / PopLength);
+            // From 80 % to full size, overshooting a little before it settles.
+            constexpr double Back = 1.70158;
+            const double u = t - 1.0;
+            const double grow = 1.0 + (Back + 1.0) * u * u * u + Back * u * u;
+            panel.LocalScale = glm::vec3(static_cast<float>(0.8 + 0.2 * grow));
+        }
+        co_await engine::routine::NextFrame{};
+        elapsed += engine::Time::UnscaledDeltaTime();
+    }
+}
+
 void ChestRewardScreen::StopDelays() {
     for (engine::routine::RoutineId* delay : {&_prizeDelay, &_closeDelay, &_intersDelay}) {
         CoroutineHelper::StopCoroutine(*delay);
@@ -83,6 +119,8 @@ void ChestRewardScreen::OnEnable() {
     _indexReward = DrawReward();
     _indexProp = DrawProp();
     ShowPrize();
+    StopRoutine(_animation);
+    _animation = StartRoutine(Animate());
     if (SDKManager* sdk = Sdk()) {
         sdk->ShowBigNative();
     }
@@ -98,6 +136,8 @@ void ChestRewardScreen::OnEnable() {
 void ChestRewardScreen::OnDisable() {
     // Closed early: nothing of this showing may happen on the next one's clock.
     StopDelays();
+    StopRoutine(_animation);
+    _animation = {};
 }
 
 void ChestRewardScreen::OnDestroy() { StopDelays(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/routine/Routine.h"
 #include "engine/routine/Scheduler.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
@@ -64,10 +65,12 @@ public:
 
 private:
     void StopDelays();
+    engine::routine::Routine Animate();
 
     int _indexReward = 1;
     int _indexProp = 1;
     engine::routine::RoutineId _prizeDelay;
     engine::routine::RoutineId _closeDelay;
     engine::routine::RoutineId _intersDelay;
+    engine::routine::RoutineId _animation;
 };
