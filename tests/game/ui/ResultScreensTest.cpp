@@ -31,6 +31,7 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,9 @@ protected:
     template <class T>
     T& Find() {
         T* found = engine.Scenes().FindObjectOfType<T>(true);
-        EXPECT_NE(found, nullptr);
+        if (!found) {
+            throw std::runtime_error("the UI template has no such panel");
+        }
         return *found;
     }
     void Tick(int frames) {
