@@ -115,9 +115,18 @@ json Recorder::SdkSettings(const SDKInterfaceDesktopSettings& settings) {
             {"splashSeconds", settings.SplashSeconds}};
 }
 
-bool Recorder::IsInputStep(const json& step) {
+void Recorder::AddStep(const json& step) {
     const std::string action = step.value("do", "");
-    return action == "pointerDown" || action == "pointerMove" || action == "pointerUp" || action == "key";
+    if (action == "pointerDown" || action == "pointerMove" || action == "pointerUp" || action == "key") {
+        return;
+    }
+    if (action == "pause") {
+        Add({{"pause", step.value("paused", false)}});
+        return;
+    }
+    json kept = step;
+    kept.erase("frame"); // when it ran is the frame line's
+    Add({{"step", std::move(kept)}});
 }
 
 } // namespace sim

@@ -38,8 +38,9 @@ public:
     static nlohmann::json SavedPrefs();
     /// The SDK stand-in's settings as a header holds them (the keys of its settings file).
     static nlohmann::json SdkSettings(const SDKInterfaceDesktopSettings& settings);
-    /// Whether a scripted step is an input, which the recorder hears through Input itself.
-    static bool IsInputStep(const nlohmann::json& step);
+    /// A scripted step that is not an input as the app recorded it: a pause as the app's own
+    /// pause, anything else as {"step": ...}. Inputs (pointer, keys) are heard through Input itself.
+    void AddStep(const nlohmann::json& step);
 
 private:
     Recorder() = default;

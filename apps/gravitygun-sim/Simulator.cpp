@@ -599,8 +599,8 @@ int Simulator::Run(const Scenario& scenario) {
             if (step.Frame != frame) {
                 continue;
             }
-            if (recorder && !Recorder::IsInputStep(step.Body)) {
-                recorder->Add(json{{"step", step.Body}});
+            if (recorder) {
+                recorder->AddStep(step.Body);
             }
             if (!Apply(step.Body, error)) {
                 Out() << "FAIL " << scenario.File << ": step " << step.Pointer << " (frame " << frame << "): " << error << "\n";

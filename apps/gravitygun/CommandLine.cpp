@@ -157,10 +157,17 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         return "--screenshot-at and --out go together";
     }
     if (!replayFile.empty()) {
-        if (sceneGiven || !scenarioFile.empty() || !out.Record.empty() || out.Seed || out.FrameTime > 0.0f ||
-            !out.Prefs.empty() || !out.Language.empty()) {
-            return "--replay takes its scene, seed, frame times, saved values and language from the recording; "
-                   "it does not go with --scene, --scenario, --record, --seed, --frame-time, --prefs or --lang";
+        const std::pair<bool, const char*> clashes[] = {
+            {sceneGiven, "--scene"},        {!scenarioFile.empty(), "--scenario"},
+            {!out.Record.empty(), "--record"}, {out.Seed.has_value(), "--seed"},
+            {out.FrameTime > 0.0f, "--frame-time"}, {!out.Prefs.empty(), "--prefs"},
+            {!out.Language.empty(), "--lang"}};
+        for (const auto& [given, name] : clashes) {
+            if (given) {
+                return std::string("--replay plays the recording's own scene, seed, frame times, saves and "
+                                   "language; it does not take ") +
+                       name;
+            }
         }
         try {
             out.Replay = sim::Recording::Load(replayFile);

@@ -67,8 +67,8 @@ void PlayScriptedSteps(engine::Engine& engine, const app::CommandLine& options, 
         if (step.Frame != frame + 1) {
             continue;
         }
-        if (recorder && !sim::Recorder::IsInputStep(step.Body)) {
-            recorder->Add(nlohmann::json{{"step", step.Body}});
+        if (recorder) {
+            recorder->AddStep(step.Body);
         }
         if (!sim::ApplyStep(engine, step.Body, problem)) {
             std::cerr << "gravitygun: scenario step " << step.Pointer << " (frame " << step.Frame

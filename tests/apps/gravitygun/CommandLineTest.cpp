@@ -42,7 +42,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--help"}) {
+          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--record FILE", "--replay FILE", "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
@@ -124,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"SdkSettingsMissing",
                      {"--sdk-settings", "/nonexistent-gg-sdk.json"},
                      "--sdk-settings: /nonexistent-gg-sdk.json: cannot be read"},
+        BadArguments{"ReplayWithItsOwnSeedGiven",
+                     {"--seed", "3", "--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl"},
+                     "it does not take --seed"},
+        BadArguments{"ReplayCutOff",
+                     {"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/cut_off.jsonl"},
+                     "cut_off.jsonl: line 3: the recording stops here without its end line"},
         BadArguments{"ScenarioMissing",
                      {"--scenario", "/nonexistent-gg.scenario.json"},
                      "--scenario: /nonexistent-gg.scenario.json"}),
