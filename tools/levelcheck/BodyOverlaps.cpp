@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace levelcheck {
 namespace {
@@ -22,9 +23,12 @@ using engine::physics::Rigidbody;
 
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
+// Rounded to centimetres first, so that a hair below zero does not print as "-0.00".
+float Shown(float value) { return std::round(value * 100.0f) / 100.0f + 0.0f; }
+
 std::string At(const glm::vec3& p) {
     char text[64];
-    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", Shown(p.x), Shown(p.y), Shown(p.z));
     return text;
 }
 
@@ -225,10 +229,12 @@ std::vector<BodyProblem> FindBodyProblems(float overlap, float floating) {
             deepest[key] = contact;
         }
     }
+    std::set<const engine::scene::Object*> stuck; // their floor is inside them: no gap to measure
     for (const auto& [key, contact] : deepest) {
         if (contact.Depth <= overlap) {
             continue;
         }
+        stuck.insert(&Owner(shapes[contact.A]));
         const DebugShape& a = shapes[contact.A];
         const DebugShape& b = shapes[contact.B];
         const std::string other = "'" + Owner(b).Path() + "'";
@@ -258,6 +264,9 @@ std::vector<BodyProblem> FindBodyProblems(float overlap, float floating) {
         }
     }
     for (const auto& [body, box] : boxes) {
+        if (stuck.contains(&body->GetObject())) {
+            continue;
+        }
         const auto& [min, max] = box;
         const glm::vec3 centre = (min + max) * 0.5f;
         const glm::vec3 half = (max - min) * 0.25f;

@@ -35,9 +35,12 @@ namespace {
 
 using engine::scene::Object;
 
+// Rounded to centimetres first, so that a hair below zero does not print as "-0.00".
+float Shown(float value) { return std::round(value * 100.0f) / 100.0f + 0.0f; }
+
 std::string At(const glm::vec3& p) {
     char text[64];
-    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", Shown(p.x), Shown(p.y), Shown(p.z));
     return text;
 }
 
@@ -83,8 +86,10 @@ private:
         const float flat = Flat(p, hit.Position);
         const float height = std::abs(p.y - hit.Position.y);
         if (flat > _tolerances.OffMesh || height > _tolerances.MeshHeight) {
-            why = "is off the navmesh (its nearest point " + At(hit.Position) + " is " + Metres(flat) +
-                  " away and " + Metres(height) + " " + (p.y > hit.Position.y ? "below" : "above") + " it)";
+            why = "is off the navmesh (its nearest point " + At(hit.Position) + " is " + Metres(flat) + " away" +
+                  (height > 0.05f ? std::string(" and ") + Metres(height) + (p.y > hit.Position.y ? " lower" : " higher")
+                                  : std::string()) +
+                  ")";
             return false;
         }
         return true;
