@@ -13,7 +13,7 @@ class Engine;
 namespace sim {
 
 /// A played session as a file: what the run started from, every input the game received frame by
-/// frame, and the state it ended in. JSON lines (docs/scenarios.md, "Recordings"): a header line,
+/// frame, and the state it ended in. JSON lines (README, "Recording and replay"): a header line,
 /// one line per frame that received something or ran for another time than the header's, and an
 /// end line with the final hash. A replay feeds the events back through the same input path.
 struct Recording {
