@@ -64,6 +64,19 @@ TEST(CommandLine, AScenarioSetsSceneFrameTimeAndSeedUnlessTheyAreGiven) {
     EXPECT_EQ(given.Seed, 7u);
 }
 
+TEST(CommandLine, AReplayPlaysOnTheRecordingsSceneFrameTimeSeedAndSdk) {
+    CommandLine line;
+    ASSERT_EQ(Parse({"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl", "--frames", "50"}, line),
+              "");
+    ASSERT_TRUE(line.Replay);
+    EXPECT_EQ(line.Scene, "Sandbox");
+    EXPECT_FLOAT_EQ(line.FrameTime, 1.0f / 60.0f);
+    EXPECT_EQ(line.Seed, 1u);
+    EXPECT_EQ(line.Frames, 50);
+    EXPECT_EQ(line.Replay->FrameCount, 200);
+    EXPECT_TRUE(line.Sdk.Network);
+}
+
 TEST(CommandLine, HelpWinsOverAnythingWrongBesideIt) {
     CommandLine line;
     EXPECT_EQ(Parse({"--frames", "abc", "--help", "--bogus"}, line), "");
