@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Engine.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
 #include "engine/ui/UiModule.h"
 
@@ -127,9 +128,10 @@ Recording Recording::Load(const std::string& file) {
         }
         json line;
         try {
-            line = json::parse(text);
-        } catch (const json::parse_error& e) {
-            reader.Fail(std::string("not JSON: ") + e.what());
+            // The game's own reader: its limits on depth, numbers and repeated keys hold here too.
+            line = engine::scene::JsonFile::Parse(text, file);
+        } catch (const LoadError& e) {
+            reader.Fail("not JSON: " + e.Reason, e.Pointer.empty() ? "" : e.Pointer);
         }
         if (!line.is_object()) {
             reader.Fail("each line is a JSON object");

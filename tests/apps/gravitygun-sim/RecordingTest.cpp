@@ -33,6 +33,14 @@ std::string Read(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string Repeated(const std::string& part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += part;
+    }
+    return text;
+}
+
 int Sim(const std::vector<std::string>& args, std::string& said) {
     std::ostringstream out;
     std::ostringstream err;
@@ -97,6 +105,8 @@ TEST(Recording, ABadFileGetsOneErrorNamingTheLineAndTheReason) {
         {"cut off", header + R"({"frame": 2, "in": [{"pointer": "down", "at": [1, 2]}]})" "\n", "line 2",
          "the recording stops here without its end line"},
         {"cut mid-line", header + R"({"frame": 2, "in": [{"poin)", "line 2", "not JSON"},
+        {"nested past the reader's depth", header + R"({"frame": 2, "in": )" + std::string(200, '[') + "\n",
+         "line 2/in" + Repeated("/0", 127), "nested deeper than 128 levels"},
         {"frames out of order", header + R"({"frame": 5})" "\n" R"({"frame": 5})" "\n" + end, "line 3",
          "frame 5 is out of order"},
         {"unknown pointer", header + R"({"frame": 1, "in": [{"pointer": "drag", "at": [1, 2]}]})" "\n" + end,
