@@ -179,6 +179,16 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
     if ((out.ScreenshotAt >= 0) != !out.Out.empty()) {
         return "--screenshot-at and --out go together";
     }
+    if (!out.Record.empty()) {
+        const std::filesystem::path file = out.Record;
+        std::error_code error;
+        if (std::filesystem::is_directory(file, error)) {
+            return "--record: " + Quote(out.Record) + " is a folder";
+        }
+        if (!file.parent_path().empty() && !std::filesystem::is_directory(file.parent_path(), error)) {
+            return "--record: there is no folder " + Quote(file.parent_path().string());
+        }
+    }
     if (!replayFile.empty()) {
         const std::pair<bool, const char*> clashes[] = {
             {sceneGiven, "--scene"},        {!scenarioFile.empty(), "--scenario"},
