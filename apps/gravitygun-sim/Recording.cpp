@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace sim {
 namespace {
@@ -19,6 +20,7 @@ using nlohmann::json;
 using engine::scene::LoadError;
 
 constexpr const char* Magic = "gravitygun input";
+constexpr int64_t MaxFrames = 100000000; // over 19 days at 60 frames a second
 
 struct LineReader {
     const std::string& File;
@@ -42,6 +44,17 @@ struct LineReader {
         }
         return *found;
     }
+    /// A whole number within [low, high].
+    int64_t Whole(const json& value, const char* key, int64_t low, int64_t high) const {
+        const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(high)
+                                                     : value.is_number_integer() && value.get<int64_t>() >= low &&
+                                                           value.get<int64_t>() <= high;
+        if (!fits) {
+            Fail(std::string("\"") + key + "\" must be a whole number from " + std::to_string(low) + " to " +
+                 std::to_string(high));
+        }
+        return value.is_number_unsigned() ? static_cast<int64_t>(value.get<uint64_t>()) : value.get<int64_t>();
+    }
     float Seconds(const json& value, const char* key, bool zeroAllowed) const {
         const double seconds = value.get<double>();
         if (!std::isfinite(seconds) || seconds < 0.0 || seconds > 1.0 || (!zeroAllowed && seconds == 0.0)) {
@@ -51,8 +64,9 @@ struct LineReader {
         return static_cast<float>(seconds);
     }
     void Pair(const json& value, const std::string& within, const char* what) const {
-        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number() ||
-            !std::isfinite(value[0].get<double>()) || !std::isfinite(value[1].get<double>())) {
+        // Pixels far past any screen are refused before they become floats.
+        const auto fits = [](const json& v) { return v.is_number() && std::abs(v.get<double>()) <= 1e6; };
+        if (!value.is_array() || value.size() != 2 || !fits(value[0]) || !fits(value[1])) {
             Fail(std::string("must be two numbers (") + what + ")", within);
         }
     }
@@ -153,8 +167,9 @@ Recording Recording::Load(const std::string& file) {
             if (recording.Scene.empty() && recording.SceneFile.empty()) {
                 reader.Fail("\"scene\" names the scene the run started in");
             }
-            recording.Seed = reader.Need(line, "seed", json::value_t::number_unsigned, "a whole number of 0 or more")
-                                 .get<uint32_t>();
+            recording.Seed = static_cast<uint32_t>(reader.Whole(
+                reader.Need(line, "seed", json::value_t::number_unsigned, "a whole number of 0 or more"), "seed", 0,
+                std::numeric_limits<uint32_t>::max()));
             recording.FrameTime = reader.Seconds(
                 reader.Need(line, "frameTime", json::value_t::number_float, "seconds, or 0 for real time"), "frameTime",
                 true);
@@ -172,22 +187,29 @@ Recording Recording::Load(const std::string& file) {
                 }
             }
             for (const auto& [key, value] : recording.Prefs.items()) {
-                if (!value.is_string() && !value.is_number_integer()) {
+                if (!value.is_string() &&
+                    !(value.is_number_integer() && value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                      (value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                                  : value.get<int64_t>() <= std::numeric_limits<int>::max()))) {
                     reader.Fail("a saved value is a whole number or a text", "/prefs/" + key);
                 }
             }
             continue;
         }
         if (line.contains("end")) {
-            recording.FrameCount = reader.Need(line, "frames", json::value_t::number_unsigned, "a whole number")
-                                       .get<int>();
+            recording.FrameCount = static_cast<int>(
+                reader.Whole(reader.Need(line, "frames", json::value_t::number_unsigned, "a whole number"), "frames", 0,
+                             MaxFrames));
             recording.Hash = reader.Need(line, "hash", json::value_t::string, "16 hex digits").get<std::string>();
             if (recording.Hash.size() != 16 ||
                 recording.Hash.find_first_not_of("0123456789abcdef") != std::string::npos) {
                 reader.Fail("\"hash\" must be 16 hex digits");
             }
-            recording.Coins = reader.Need(line, "coins", json::value_t::number_integer, "a whole number").get<int>();
-            recording.Level = reader.Need(line, "level", json::value_t::number_integer, "a whole number").get<int>();
+            constexpr int64_t Most = std::numeric_limits<int>::max();
+            recording.Coins = static_cast<int>(reader.Whole(
+                reader.Need(line, "coins", json::value_t::number_integer, "a whole number"), "coins", -Most, Most));
+            recording.Level = static_cast<int>(reader.Whole(
+                reader.Need(line, "level", json::value_t::number_integer, "a whole number"), "level", -Most, Most));
             if (!recording.Frames.empty() && recording.Frames.back().Number > recording.FrameCount) {
                 reader.Fail("the run had " + std::to_string(recording.FrameCount) + " frames, but frame " +
                             std::to_string(recording.Frames.back().Number) + " is listed");
@@ -197,9 +219,8 @@ Recording Recording::Load(const std::string& file) {
         }
         Frame frame;
         const json& number = reader.Need(line, "frame", json::value_t::number_unsigned, "a frame number from 1");
-        frame.Number = number.get<int>();
-        if (number.get<uint64_t>() > 100000000u || frame.Number < 1 ||
-            (!recording.Frames.empty() && frame.Number <= recording.Frames.back().Number)) {
+        frame.Number = static_cast<int>(reader.Whole(number, "frame", 1, MaxFrames));
+        if (!recording.Frames.empty() && frame.Number <= recording.Frames.back().Number) {
             reader.Fail("frame " + number.dump() + " is out of order (frames count up from 1)");
         }
         if (line.contains("dt")) {

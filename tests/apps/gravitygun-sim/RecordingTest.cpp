@@ -113,6 +113,8 @@ TEST(Recording, ABadFileGetsOneErrorNamingTheLineAndTheReason) {
          "line 2/in/0", "\"pointer\" is \"down\", \"move\" or \"up\""},
         {"place not numbers", header + R"({"frame": 1, "in": [{"pointer": "up", "at": ["a", 2]}]})" "\n" + end,
          "line 2/in/0/at", "must be two numbers"},
+        {"place past any float", header + R"({"frame": 1, "in": [{"pointer": "up", "at": [1e300, 2]}]})" "\n" + end,
+         "line 2/in/0/at", "must be two numbers"},
         {"unknown event", header + R"({"frame": 1, "in": [{"shake": true}]})" "\n" + end, "line 2/in/0",
          "an event is one of"},
         {"unknown step", header + R"({"frame": 1, "in": [{"step": {"do": "fly"}}]})" "\n" + end,
