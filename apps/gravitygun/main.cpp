@@ -270,9 +270,9 @@ int Run(const app::CommandLine& options) {
                     result = 1;
                 }
             } else if (ticks < replay->FrameCount) {
-                std::cerr << "gravitygun: the replay of " << replay->File << " stopped at frame " << ticks << " of "
-                          << replay->FrameCount << "; its end was not reached\n";
-                result = 1;
+                // Closed, or stopped by --frames or --screenshot-at: there is no end to compare.
+                std::cout << "gravitygun: the replay of " << replay->File << " stopped at frame " << ticks << " of "
+                          << replay->FrameCount << ", before its end, so its end state was not compared\n";
             } else if (end.HashText() != replay->Hash) {
                 std::cerr << "gravitygun: the replay of " << replay->File << " ended with " << end.Describe()
                           << "; the recorded run ended with hash " << replay->Hash << ", coins " << replay->Coins
