@@ -274,9 +274,10 @@ std::vector<BodyProblem> FindBodyProblems(float overlap, float floating) {
         // met from above; the body's own shapes are passed through.
         const float above = std::min(0.1f, (max.y - min.y) * 0.5f);
         const int layer = body->GetObject().GetLayer();
+        const Rigidbody* self = body;
         const auto skip = [&](int index) {
             const DebugShape& shape = shapes[static_cast<size_t>(index)];
-            return shape.Source->AttachedRigidbody() == body ||
+            return shape.Source->AttachedRigidbody() == self ||
                    !physics->GetLayerCollision(layer, shape.Source->GetObject().GetLayer());
         };
         float gap = std::numeric_limits<float>::infinity();
