@@ -7,9 +7,6 @@
 #include "engine/nav/NavPath.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
@@ -28,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
 
 namespace levelcheck {
 namespace {
