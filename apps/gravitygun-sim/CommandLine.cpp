@@ -1,5 +1,6 @@
 #include "apps/gravitygun-sim/CommandLine.h"
 
+#include "apps/gravitygun-sim/Recording.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
 #include "engine/prefs/Prefs.h"
@@ -13,12 +14,15 @@ namespace sim {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
-    "                      [--lang CODE]\n";
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play | --replay FILE) [--trace] [--account]\n"
+    "                      [--prefs FILE] [--lang CODE] [--record FILE]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
     "  --play           play the demo (DIR/demo/play.scenario.json) and tell what happened\n"
+    "  --record FILE    record the run's input and end state into FILE, for --replay\n"
+    "  --replay FILE    play a recorded run again and check that it ends in the recorded state\n"
+    "                   (its scene, seed, saved values and language come from the file)\n"
     "  --trace          print log lines, game state changes and watched values frame by frame\n"
     "  --account        end with what the run did: touches, objects grabbed and fired, coins,\n"
     "                   the state reached, frames and frame times (--play always does)\n"
@@ -28,8 +32,9 @@ constexpr const char* OptionsText =
     "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
     "  --help           print this and exit\n"
-    "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
-    "(a bad option, a scenario that does not load, a scene that fails to load)\n";
+    "exit codes: 0 every expectation held, 1 an expectation failed (or a replay ended elsewhere),\n"
+    "2 the run could not be made (a bad option, a scenario or recording that does not load, a scene\n"
+    "that fails to load)\n";
 
 int Problem(std::ostream& err, const std::string& problem) {
     err << "gravitygun-sim: " << problem << "\n"
@@ -44,6 +49,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     options.Out = &out;
     std::string scenarioFile;
     std::string prefsFile;
+    std::string replayFile;
     bool play = false;
     SDKInterfaceDesktopSettings sdk;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -65,7 +71,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             continue;
         }
         if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
-            arg != "--lang") {
+            arg != "--lang" && arg != "--record" && arg != "--replay") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -81,13 +87,22 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             }
         } else if (arg == "--lang") {
             options.Language = value;
+        } else if (arg == "--record") {
+            options.Record = value;
+        } else if (arg == "--replay") {
+            replayFile = value;
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }
     }
-    if (play == !scenarioFile.empty()) {
-        return Problem(err, play ? "--play and --scenario exclude each other"
-                                 : "name a scenario (--scenario FILE) or --play");
+    if (int(play) + int(!scenarioFile.empty()) + int(!replayFile.empty()) != 1) {
+        return Problem(err, play || !scenarioFile.empty() || !replayFile.empty()
+                                ? "--play, --scenario and --replay exclude each other"
+                                : "name a scenario (--scenario FILE), --play or --replay FILE");
+    }
+    if (!replayFile.empty() && (!options.Record.empty() || !prefsFile.empty() || !options.Language.empty())) {
+        return Problem(err, "--replay takes its saved values, language and run from the recording; it does not "
+                            "take --record, --prefs or --lang");
     }
     if (!std::filesystem::is_directory(options.Assets)) {
         return Problem(err, "no assets folder at '" + options.Assets.string() + "'");
@@ -95,6 +110,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (play) {
         scenarioFile = (options.Assets / "demo" / "play.scenario.json").string();
         options.Account = true;
+    }
+    if (!replayFile.empty()) {
+        Recording recording;
+        try {
+            recording = Recording::Load(replayFile);
+        } catch (const engine::scene::LoadError& e) {
+            out << "FAIL " << e.what() << "\n";
+            return 2;
+        }
+        engine::prefs::Prefs::Close();
+        int result = 0;
+        {
+            Simulator simulator(options);
+            result = simulator.Replay(recording);
+        }
+        engine::prefs::Prefs::Close();
+        return result;
     }
     Scenario scenario;
     try {

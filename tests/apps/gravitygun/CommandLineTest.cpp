@@ -42,7 +42,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--help"}) {
+          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--record FILE", "--replay FILE", "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
@@ -62,6 +62,19 @@ TEST(CommandLine, AScenarioSetsSceneFrameTimeAndSeedUnlessTheyAreGiven) {
     EXPECT_EQ(given.Scene, "Demo");
     EXPECT_FLOAT_EQ(given.FrameTime, 0.05f);
     EXPECT_EQ(given.Seed, 7u);
+}
+
+TEST(CommandLine, AReplayPlaysOnTheRecordingsSceneFrameTimeSeedAndSdk) {
+    CommandLine line;
+    ASSERT_EQ(Parse({"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl", "--frames", "50"}, line),
+              "");
+    ASSERT_TRUE(line.Replay);
+    EXPECT_EQ(line.Scene, "Sandbox");
+    EXPECT_FLOAT_EQ(line.FrameTime, 1.0f / 60.0f);
+    EXPECT_EQ(line.Seed, 1u);
+    EXPECT_EQ(line.Frames, 50);
+    EXPECT_EQ(line.Replay->FrameCount, 200);
+    EXPECT_TRUE(line.Sdk.Network);
 }
 
 TEST(CommandLine, HelpWinsOverAnythingWrongBesideIt) {
@@ -124,6 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"SdkSettingsMissing",
                      {"--sdk-settings", "/nonexistent-gg-sdk.json"},
                      "--sdk-settings: /nonexistent-gg-sdk.json: cannot be read"},
+        BadArguments{"RecordIntoAMissingFolder",
+                     {"--record", "/nonexistent-gg-folder/play.jsonl"},
+                     "--record: there is no folder '/nonexistent-gg-folder'"},
+        BadArguments{"ReplayWithItsOwnSeedGiven",
+                     {"--seed", "3", "--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl"},
+                     "it does not take --seed"},
+        BadArguments{"ReplayCutOff",
+                     {"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/cut_off.jsonl"},
+                     "cut_off.jsonl: line 3: the recording stops here without its end line"},
         BadArguments{"ScenarioMissing",
                      {"--scenario", "/nonexistent-gg.scenario.json"},
                      "--scenario: /nonexistent-gg.scenario.json"}),
