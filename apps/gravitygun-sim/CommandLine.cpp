@@ -1,11 +1,13 @@
 #include "apps/gravitygun-sim/CommandLine.h"
 
+#include "apps/gravitygun-sim/Autoplay.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/LoadError.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -14,7 +16,8 @@ namespace {
 
 constexpr const char* UsageLine =
     "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
-    "                      [--lang CODE]\n";
+    "                      [--lang CODE]\n"
+    "       gravitygun-sim [--assets DIR] --autoplay [--scene NAME]... [--seed N] [--time-limit SECONDS] [--trace]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
@@ -27,6 +30,11 @@ constexpr const char* OptionsText =
     "  --sdk KEY=VALUE  one of them (network=false, getVideoFlag=false, videoSeconds=1, ...)\n"
     "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
+    "  --autoplay       the autopilot plays each level of DIR/data/Levels.json (or each --scene) from a\n"
+    "                   fresh start and tells per level: win or loss, time, coins, shots, deaths\n"
+    "  --scene NAME     with --autoplay: play this level (repeatable)\n"
+    "  --seed N         with --autoplay: the seed of the game and of the autopilot (default 1)\n"
+    "  --time-limit S   with --autoplay: game seconds of play before a level counts as lost (240)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
@@ -45,6 +53,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     std::string scenarioFile;
     std::string prefsFile;
     bool play = false;
+    bool autoplay = false;
+    AutoplayOptions pilot;
     SDKInterfaceDesktopSettings sdk;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -64,8 +74,12 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Account = true;
             continue;
         }
+        if (arg == "--autoplay") {
+            autoplay = true;
+            continue;
+        }
         if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
-            arg != "--lang") {
+            arg != "--lang" && arg != "--scene" && arg != "--seed" && arg != "--time-limit") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -81,9 +95,41 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             }
         } else if (arg == "--lang") {
             options.Language = value;
+        } else if (arg == "--scene") {
+            pilot.Scenes.push_back(value);
+        } else if (arg == "--seed" || arg == "--time-limit") {
+            char* end = nullptr;
+            const double number = std::strtod(value.c_str(), &end);
+            const bool whole = arg == "--seed" ? number >= 0 && number <= 4294967295.0 && number == static_cast<uint32_t>(number)
+                                               : number > 0 && number < 1e6;
+            if (value.empty() || *end != '\0' || !whole) {
+                return Problem(err, arg + " needs " + (arg == "--seed" ? "a whole number" : "a number of seconds") +
+                                        ", not '" + value.substr(0, 40) + "'");
+            }
+            if (arg == "--seed") {
+                pilot.Seed = static_cast<uint32_t>(number);
+            } else {
+                pilot.TimeLimit = static_cast<float>(number);
+            }
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }
+    }
+    if (autoplay) {
+        if (play || !scenarioFile.empty()) {
+            return Problem(err, "--autoplay excludes --play and --scenario");
+        }
+        if (!std::filesystem::is_directory(options.Assets)) {
+            return Problem(err, "no assets folder at '" + options.Assets.string() + "'");
+        }
+        pilot.Assets = options.Assets;
+        pilot.Trace = options.Trace;
+        pilot.Language = options.Language;
+        SDKInterfaceDesktop::Configured() = sdk;
+        return RunAutoplay(pilot, out);
+    }
+    if (!pilot.Scenes.empty() || pilot.Seed != 1 || pilot.TimeLimit != AutoplayOptions{}.TimeLimit) {
+        return Problem(err, "--scene, --seed and --time-limit go with --autoplay");
     }
     if (play == !scenarioFile.empty()) {
         return Problem(err, play ? "--play and --scenario exclude each other"

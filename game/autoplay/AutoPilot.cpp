@@ -1,0 +1,441 @@
+#include "game/autoplay/AutoPilot.h"
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "game/autoplay/Aiming.h"
+#include "game/core/Game.h"
+#include "game/core/Service.h"
+#include "game/core/StaticData.h"
+#include "game/enemies/Enemy.h"
+#include "game/player/Player.h"
+#include "game/ui/Progress.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using engine::input::Input;
+
+// How the autopilot plays; distances in metres, times in game seconds.
+constexpr float EngageRange = 9.0f;   // an enemy that has not noticed the player is fought this close
+constexpr float ThrowRange = 8.0f;    // thrown objects drop under gravity; closer throws land
+constexpr float DoorThrowRange = 4.5f;
+constexpr float AimStrength = 0.12f;  // a stick push that turns the character but hardly moves it
+constexpr int AlignedFrames = 5;      // held objects settle on the springs before a throw
+constexpr float GridCell = 0.3f;
+constexpr float BodyRadius = 0.42f;   // the character's girth and a little room
+constexpr double GridAge = 3.0;       // walls break, doors open, lift bars move: look again
+constexpr double PathAge = 0.8;
+constexpr double StuckAfter = 1.2;
+
+glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+
+glm::vec2 Unit(glm::vec2 v) {
+    const float length = glm::length(v);
+    return length > 1e-5f ? v / length : glm::vec2(0.0f);
+}
+
+/// Whether a collider keeps the character from standing where it reaches: anything fixed (no body,
+/// or a kinematic one) except the floor, the player, enemies, and keys waiting to be taken.
+bool Blocks(const engine::physics::Collider& collider) {
+    if (!collider.IsEnabled()) {
+        return false;
+    }
+    const engine::scene::Object& object = collider.GetObject();
+    if (object.Tag == "Floor" || object.Tag == "Player" || object.Tag == "Key" || object.Tag == "Enemy") {
+        return false;
+    }
+    const engine::physics::Rigidbody* body = collider.AttachedRigidbody();
+    if (body && !body->GetIsKinematic()) {
+        return false;
+    }
+    return !object.GetComponentInParent<Enemy>() && !object.GetComponentInParent<Player>();
+}
+
+float MassLimit() {
+    const StaticData* data = Service<StaticData>::Get();
+    return data ? data->GunMassMax + data->GunMassMaxStep * static_cast<float>(Progress::MassPowerLevel()) : 5.0f;
+}
+
+} // namespace
+
+AutoPilot::AutoPilot(uint32_t seed) : _random(seed) {}
+
+void AutoPilot::Think(engine::Engine& engine) {
+    const double now = engine.GetClock().GameTime();
+    const StaticData* data = Service<StaticData>::Get();
+    const uint32_t targetMask = data && data->TargetMask ? data->TargetMask : (1u << 8) | (1u << 10);
+    const uint32_t obstacleMask = data && data->ObstacleMask ? data->ObstacleMask : 1u << 11;
+    const LevelView view = LevelView::Look(engine.Scenes(), targetMask, obstacleMask);
+
+    if (!_moneyRead) {
+        _moneyAtStart = Progress::Money();
+        _moneyRead = true;
+    }
+    _report.Coins = Progress::Money() - _moneyAtStart;
+    if (_firstStart >= 0.0) {
+        _report.Played = static_cast<float>(now - _firstStart);
+    }
+
+    if (_tapFrames > 0) {
+        if (--_tapFrames == 0) {
+            _wantFinger = Finger::Up;
+        }
+        Feed();
+        return;
+    }
+    if (!view.Level) {
+        _wantFinger = Finger::Up; // the boot screen: nothing to press
+        _doing = "waiting for a level";
+        Feed();
+        return;
+    }
+    // A new try (the level loaded again after a restart) plays from its start.
+    if (view.State == GameState::BeforePlay && _started) {
+        _started = false;
+        _grid = FloorGrid();
+        _path.Clear();
+        _gridAt = -1.0;
+    }
+    switch (view.State) {
+    case GameState::BeforePlay:
+        _doing = "pressing start";
+        if (view.StartButton && !_report.Won) {
+            Tap(*view.StartButton);
+        }
+        break;
+    case GameState::Play:
+        if (!_started) {
+            _started = true;
+            _startedAt = now;
+            if (_firstStart < 0.0) {
+                _firstStart = now;
+            }
+            _standing = view.Enemies.size();
+            std::uniform_int_distribution<int> reaction(8, 20);
+            _restFrames = reaction(_random); // the game screen comes up; the thumb follows
+        }
+        PlayLevel(view, now);
+        break;
+    case GameState::Win:
+        if (!_report.Won) {
+            _report.Won = true;
+            _report.TimeToWin = static_cast<float>(now - _startedAt);
+        }
+        _doing = "won";
+        _wantFinger = Finger::Up;
+        break;
+    case GameState::Lose:
+        if (_lastState != GameState::Lose) {
+            ++_report.Deaths;
+            _lostAt = now;
+        }
+        _doing = "lost: restarting";
+        _wantFinger = Finger::Up;
+        // A moment to take the loss in, as a person would, then the restart button.
+        if (view.RestartButton && now - _lostAt > 1.0 && _finger == Finger::Up) {
+            Tap(*view.RestartButton);
+        }
+        break;
+    }
+    _lastState = view.State;
+    Feed();
+}
+
+void AutoPilot::PlayLevel(const LevelView& view, double now) {
+    if (!view.PlayerAlive) {
+        _doing = "down";
+        _wantFinger = Finger::Up;
+        return;
+    }
+    if (view.Enemies.size() < _standing) {
+        _report.Kills += static_cast<int>(_standing - view.Enemies.size());
+    }
+    _standing = view.Enemies.size();
+    if (_restFrames > 0) {
+        --_restFrames;
+        _wantFinger = Finger::Up;
+        return;
+    }
+    if (_grid.Empty() || view.Doors.size() != _gridDoors || now - _gridAt > GridAge) {
+        RebuildGrid(view);
+        _gridAt = now;
+        _gridDoors = view.Doors.size();
+        _pathAt = -1.0;
+    }
+    const glm::vec2 me = Ground(view.Player);
+    _seenAt = me;
+    const std::optional<glm::vec2> lift =
+        view.WinZone ? std::optional<glm::vec2>(Ground(*view.WinZone)) : std::nullopt;
+    const bool liftReachable = lift && (_grid.Empty() || !_grid.FindPath(me, *lift).empty());
+
+    // Fight whoever comes for the player, or stands close; hunt the rest when they bar the way.
+    int enemy = Aiming::ChooseEnemy(me, view.Enemies, EngageRange);
+    if (enemy < 0 && !liftReachable && view.Doors.empty() && !view.Enemies.empty()) {
+        float nearest = std::numeric_limits<float>::max();
+        for (size_t i = 0; i < view.Enemies.size(); ++i) {
+            const float d = glm::distance(me, view.Enemies[i].Position);
+            if (d < nearest) {
+                nearest = d;
+                enemy = static_cast<int>(i);
+            }
+        }
+    }
+    if (enemy >= 0) {
+        const SeenEnemy& foe = view.Enemies[enemy];
+        if (view.Held > 0) {
+            if (glm::distance(me, foe.Position) > ThrowRange || !foe.InSight) {
+                _doing = "closing in on an enemy";
+                Travel(view, foe.Position, now);
+            } else {
+                _doing = "aiming at an enemy";
+                AimAndThrow(view, foe.Position, foe.Boss ? 0.9f : 0.55f, ThrowRange, now);
+            }
+            return;
+        }
+        if (const std::optional<size_t> ammo = NearestAmmo(view, false)) {
+            _doing = "fetching something to throw";
+            Travel(view, Ground(view.Loose[*ammo].Position), now);
+            return;
+        }
+    }
+
+    // Keys go to doors, or to chests once no door is left.
+    const std::vector<glm::vec3>& locks = view.Doors.empty() ? view.Chests : view.Doors;
+    std::optional<glm::vec2> key;
+    float keyDistance = std::numeric_limits<float>::max();
+    for (const LevelView::Thing& thing : view.Loose) {
+        if (thing.Key && !thing.Held && glm::distance(me, Ground(thing.Position)) < keyDistance) {
+            keyDistance = glm::distance(me, Ground(thing.Position));
+            key = Ground(thing.Position);
+        }
+    }
+    if (!locks.empty() && (view.HoldingKey || key)) {
+        glm::vec2 lock = Ground(locks.front());
+        for (const glm::vec3& other : locks) {
+            if (glm::distance(me, Ground(other)) < glm::distance(me, lock)) {
+                lock = Ground(other);
+            }
+        }
+        if (view.HoldingKey) {
+            const float distance = glm::distance(me, lock);
+            glm::vec2 stand;
+            const bool inView = _grid.Empty() || !_grid.NearestOpen(lock, 1.5f, stand) || _grid.Clear(me, stand);
+            if (distance <= DoorThrowRange && inView) {
+                _doing = view.Doors.empty() ? "throwing the key at a chest" : "throwing the key at a door";
+                AimAndThrow(view, lock, 0.8f, DoorThrowRange + 1.0f, now);
+            } else {
+                _doing = "carrying the key";
+                Travel(view, lock, now);
+            }
+            return;
+        }
+        // The gun is full of other things and the key will not fit: throw them away from it first.
+        const float keyMass = 0.5f;
+        if (view.Held > 0 && view.HeldMass + keyMass > MassLimit() + 1e-3f) {
+            _doing = "making room for the key";
+            ThrowAwayFrom(view, *key, now);
+            return;
+        }
+        _doing = "going for the key";
+        Travel(view, *key, now);
+        return;
+    }
+    if (lift) {
+        _doing = "walking to the lift";
+        Travel(view, *lift, now);
+        return;
+    }
+    _doing = "nothing left to do";
+    _wantFinger = Finger::Up;
+}
+
+void AutoPilot::Travel(const LevelView& view, glm::vec2 goal, double now, float strength) {
+    const glm::vec2 me = Ground(view.Player);
+    glm::vec2 direction = Unit(goal - me);
+    if (!_grid.Empty()) {
+        if (!_path.HasPath() || glm::distance(_pathGoal, goal) > 0.5f || now - _pathAt > PathAge) {
+            _path.SetPath(_grid.FindPath(me, goal));
+            _pathGoal = goal;
+            _pathAt = now;
+        }
+        if (_path.HasPath()) {
+            direction = _path.Steer(me);
+            if (direction == glm::vec2(0.0f) && glm::distance(me, goal) > 0.15f) {
+                direction = Unit(goal - me);
+            }
+        }
+    }
+    // Caught on a corner or a pile of boxes: a short step aside, then a fresh path.
+    if (glm::distance(me, _lastPlace) > 0.3f) {
+        _lastPlace = me;
+        _movedAt = now;
+    } else if (now - _movedAt > StuckAfter && _finger == Finger::Down) {
+        std::uniform_real_distribution<float> turn(-2.2f, 2.2f);
+        const float angle = turn(_random);
+        const glm::vec2 base = direction == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : direction;
+        _wiggle = {base.x * std::cos(angle) - base.y * std::sin(angle), base.x * std::sin(angle) + base.y * std::cos(angle)};
+        _wiggleUntil = now + 0.5;
+        _movedAt = now;
+        _pathAt = -1.0;
+    }
+    if (now < _wiggleUntil) {
+        direction = _wiggle;
+    }
+    Steer(view, direction, strength);
+}
+
+void AutoPilot::AimAndThrow(const LevelView& view, glm::vec2 target, float radius, float range, double now) {
+    const glm::vec2 me = Ground(view.Player);
+    Steer(view, Unit(target - me), AimStrength);
+    if (_finger == Finger::Up) {
+        return;
+    }
+    const bool hits = Aiming::ThrowHits(Ground(view.Muzzle), Ground(view.Forward), target, radius, range);
+    _aligned = hits ? _aligned + 1 : 0;
+    if (_aligned >= AlignedFrames && now - _pressAt > 0.25) {
+        Release(view);
+    }
+}
+
+void AutoPilot::ThrowAwayFrom(const LevelView& view, glm::vec2 avoid, double now) {
+    const glm::vec2 me = Ground(view.Player);
+    glm::vec2 away = Unit(me - avoid);
+    if (away == glm::vec2(0.0f)) {
+        away = {0.0f, -1.0f};
+    }
+    AimAndThrow(view, me + away * 3.0f, 2.0f, 10.0f, now);
+}
+
+void AutoPilot::Steer(const LevelView& view, glm::vec2 direction, float strength) {
+    // No ring under the finger (the game screen came up under a press already down): lift and
+    // touch again, as a thumb would.
+    _ringless = _finger == Finger::Down && !view.StickBase ? _ringless + 1 : 0;
+    if (_ringless > 3) {
+        _ringless = 0;
+        _wantFinger = Finger::Up;
+        return;
+    }
+    if (_finger == Finger::Up || !view.StickBase) {
+        if (_finger == Finger::Up) {
+            // A thumb lands somewhere in the lower middle of the screen, never twice the same.
+            std::uniform_real_distribution<float> jitter(-0.06f, 0.06f);
+            _wantAt = {view.Screen.x * (0.5f + jitter(_random)), view.Screen.y * (0.3f + jitter(_random))};
+            _pressAt = engine::Time::GameTime();
+            _aligned = 0;
+        }
+        _wantFinger = Finger::Down;
+        return;
+    }
+    const glm::vec4& ring = *view.StickBase;
+    _ring = ring;
+    const glm::vec2 centre{ring.x + ring.z * 0.5f, ring.y + ring.w * 0.5f};
+    const float radius = ring.z * 0.5f;
+    // The stick's up is the level's +z, its right +x.
+    _wantAt = centre + direction * radius * std::clamp(strength, 0.0f, 0.98f);
+    _wantFinger = Finger::Down;
+}
+
+void AutoPilot::Release(const LevelView& view) {
+    if (_finger == Finger::Down && view.Held > 0) {
+        ++_report.Shots;
+    }
+    _wantFinger = Finger::Up;
+    _aligned = 0;
+    std::uniform_int_distribution<int> rest(2, 5);
+    _restFrames = rest(_random);
+}
+
+void AutoPilot::Tap(const glm::vec4& rect) {
+    if (_finger == Finger::Down) {
+        _wantFinger = Finger::Up; // lift first; the tap comes with the next look
+        return;
+    }
+    std::uniform_real_distribution<float> jitter(-0.2f, 0.2f);
+    _wantAt = {rect.x + rect.z * (0.5f + jitter(_random)), rect.y + rect.w * (0.5f + jitter(_random))};
+    _wantFinger = Finger::Down;
+    _tapFrames = 2;
+}
+
+void AutoPilot::Feed() {
+    if (_wantFinger == Finger::Down) {
+        if (_finger == Finger::Up) {
+            Input::PointerPressed(_wantAt);
+        } else if (_wantAt != _at) {
+            Input::PointerMoved(_wantAt);
+        }
+        _at = _wantAt;
+    } else if (_finger == Finger::Down) {
+        Input::PointerReleased(_at);
+    }
+    _finger = _wantFinger;
+}
+
+void AutoPilot::RebuildGrid(const LevelView& view) {
+    // The floor's extent, from the colliders tagged as floor; a level without one gets a yard
+    // round the player.
+    glm::vec2 low{std::numeric_limits<float>::max()};
+    glm::vec2 high{std::numeric_limits<float>::lowest()};
+    std::vector<engine::physics::Collider*> found;
+    engine::physics::Physics::OverlapSphere(view.Player, 200.0f, found);
+    for (const engine::physics::Collider* collider : found) {
+        if (collider->GetObject().Tag == "Floor") {
+            const auto bounds = collider->GetBounds();
+            low = glm::min(low, glm::vec2(bounds.Min.x, bounds.Min.z));
+            high = glm::max(high, glm::vec2(bounds.Max.x, bounds.Max.z));
+        }
+    }
+    if (low.x > high.x) {
+        low = Ground(view.Player) - 20.0f;
+        high = Ground(view.Player) + 20.0f;
+    }
+    _grid = FloorGrid(low, high, GridCell, [&found](float x, float z) {
+        engine::physics::Physics::OverlapSphere({x, BodyRadius + 0.3f, z}, BodyRadius, found);
+        for (const engine::physics::Collider* collider : found) {
+            if (Blocks(*collider)) {
+                return true;
+            }
+        }
+        // Nothing underfoot: the edge of the level.
+        return !engine::physics::Physics::Raycast({x, 0.5f, z}, {0.0f, -1.0f, 0.0f}, 1.5f).has_value();
+    });
+}
+
+std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo) const {
+    const glm::vec2 me = Ground(view.Player);
+    const float limit = MassLimit();
+    std::optional<size_t> best;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < view.Loose.size(); ++i) {
+        const LevelView::Thing& thing = view.Loose[i];
+        if (thing.Held || (thing.Key && !keysToo) || thing.Mass > limit) {
+            continue;
+        }
+        const float distance = glm::distance(me, Ground(thing.Position));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::string AutoPilot::Where() const {
+    char text[160];
+    std::snprintf(text, sizeof(text), "at (%.1f, %.1f), path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f) ring %.0f %.0f %.0f", _seenAt.x,
+                  _seenAt.y, _pathGoal.x, _pathGoal.y, _path.HasPath() ? "found" : "none",
+                  _finger == Finger::Down ? "down" : "up", _at.x, _at.y, _ring.x, _ring.y, _ring.z);
+    return text;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "game/autoplay/AutoPlayReport.h"
+#include "game/autoplay/FloorGrid.h"
+#include "game/autoplay/LevelView.h"
+#include "game/autoplay/PathFollower.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+/// A player that plays by itself: before every frame it looks at the screen and the level
+/// (LevelView) and moves the one finger through the same pointer input a touch feeds. It presses
+/// the menu's start button, walks with the on-screen stick, lets the gun pull what comes in reach,
+/// turns to aim and lifts the finger to throw at enemies, doors and chests, and walks into the
+/// lift. After a loss it presses restart and tries again. The seed varies where it touches the
+/// screen and how long it hesitates, so runs on different seeds play differently.
+class AutoPilot {
+public:
+    explicit AutoPilot(uint32_t seed = 1);
+
+    /// Decides and feeds the pointer for the frame about to run.
+    void Think(engine::Engine& engine);
+
+    bool Won() const { return _report.Won; }
+    /// The run so far; Played and Coins are brought up to date by each Think.
+    const AutoPlayReport& Report() const { return _report; }
+    /// What it is doing now, in a few words (for a trace).
+    const std::string& Doing() const { return _doing; }
+    /// Where the character stands and where the path leads, for a trace.
+    std::string Where() const;
+
+private:
+    enum class Finger { Up, Down };
+
+    void PlayLevel(const LevelView& view, double now);
+    void Travel(const LevelView& view, glm::vec2 goal, double now, float strength = 0.95f);
+    /// Faces `target` without walking much; lifts the finger once a throw would hit it.
+    void AimAndThrow(const LevelView& view, glm::vec2 target, float radius, float range, double now);
+    void ThrowAwayFrom(const LevelView& view, glm::vec2 avoid, double now);
+    void Steer(const LevelView& view, glm::vec2 direction, float strength);
+    void Release(const LevelView& view);
+    void Tap(const glm::vec4& rect);
+    void Feed();
+    void RebuildGrid(const LevelView& view);
+    std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo) const;
+
+    std::mt19937 _random;
+    AutoPlayReport _report;
+    std::string _doing;
+
+    // The finger as it is and as it will be for the next frame.
+    Finger _finger = Finger::Up;
+    Finger _wantFinger = Finger::Up;
+    glm::vec2 _at{0.0f};
+    glm::vec2 _wantAt{0.0f};
+    int _tapFrames = 0; // a tap lifts after this many frames
+    int _restFrames = 0; // frames to keep the finger up after a throw
+
+    // The level being played: a new scene load starts over.
+    const void* _levelId = nullptr;
+    bool _started = false;
+    double _startedAt = -1.0;
+    double _firstStart = -1.0;
+    double _lostAt = -1.0;
+    int _moneyAtStart = 0;
+    bool _moneyRead = false;
+    GameState _lastState = GameState::BeforePlay;
+    size_t _standing = 0; // enemies standing at the last look
+
+    FloorGrid _grid;
+    double _gridAt = -1.0;
+    size_t _gridDoors = 0;
+    PathFollower _path;
+    glm::vec2 _pathGoal{1e9f};
+    double _pathAt = -1.0;
+    glm::vec2 _lastPlace{0.0f};
+    double _movedAt = 0.0;
+    double _wiggleUntil = -1.0;
+    glm::vec2 _wiggle{0.0f};
+    int _ringless = 0; // frames the finger has been down with no ring under it
+    int _aligned = 0; // frames in a row a throw would have hit
+    double _pressAt = 0.0;
+    glm::vec2 _seenAt{0.0f};
+    glm::vec4 _ring{0.0f};
+};
