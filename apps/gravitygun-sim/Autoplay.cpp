@@ -65,12 +65,19 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         KilnSDKInterface::SetInstance(nullptr);
         engine::Engine& engine = simulator.GetEngine();
         engine::scene::SceneManager& manager = engine.Scenes();
-        const std::filesystem::path file = options.Assets / "scenes" / (name + ".json");
-        if (const std::string unknown = UnknownScene(manager, name); !unknown.empty() && !std::filesystem::exists(file)) {
+        // A level by name, or a scene file of its own (a test's fixture).
+        const bool ownFile = name.ends_with(".json");
+        const std::filesystem::path file = ownFile ? std::filesystem::path(name) : options.Assets / "scenes" / (name + ".json");
+        if (ownFile && !std::filesystem::exists(file)) {
+            out << "FAIL " << name << ": no such scene file\n";
+            return 2;
+        }
+        if (const std::string unknown = ownFile ? "" : UnknownScene(manager, name);
+            !unknown.empty() && !std::filesystem::exists(file)) {
             out << "FAIL " << name << ": " << unknown << "\n";
             return 2;
         }
-        if (!manager.LoadSceneNow(name)) {
+        if (!(ownFile ? manager.LoadSceneFile(file.string()) : manager.LoadSceneNow(name))) {
             out << "FAIL " << name << ": the scene did not load: " << manager.LoadFailure() << "\n";
             return 2;
         }
@@ -97,7 +104,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
             }
         }
         AutoPlayReport report = pilot.Report();
-        report.Level = name;
+        report.Level = ownFile ? file.stem().string() : name;
         out << Line(report, options.Seed) << "\n";
         won += report.Won;
         if (!report.Won) {

@@ -32,7 +32,7 @@ constexpr const char* OptionsText =
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
     "  --autoplay       the autopilot plays each level of DIR/data/Levels.json (or each --scene) from a\n"
     "                   fresh start and tells per level: win or loss, time, coins, shots, deaths\n"
-    "  --scene NAME     with --autoplay: play this level (repeatable)\n"
+    "  --scene NAME     with --autoplay: play this level, or a scene file (FILE.json); repeatable\n"
     "  --seed N         with --autoplay: the seed of the game and of the autopilot (default 1)\n"
     "  --time-limit S   with --autoplay: game seconds of play before a level counts as lost (240)\n"
     "  --help           print this and exit\n"

@@ -73,6 +73,8 @@ std::string_view CommandLine::Usage() {
            "  --lang CODE            switch the UI to this language of assets/Localization.csv at\n"
            "                         start (en-us; one the table lacks falls back to its family\n"
            "                         or zh-cn)\n"
+           "  --autoplay             the autopilot plays through the pointer, level after level, and\n"
+           "                         prints each level's outcome (preferences in memory unless --prefs)\n"
            "  --help                 print this and quit\n";
 }
 
@@ -91,6 +93,10 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         }
         if (option == "--profile") {
             out.Profile = true;
+            continue;
+        }
+        if (option == "--autoplay") {
+            out.Autoplay = true;
             continue;
         }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",

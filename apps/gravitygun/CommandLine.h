@@ -26,6 +26,7 @@ struct CommandLine {
     std::string Language; // a UI language to switch to at start; empty: the game's own (zh-cn)
     std::optional<sim::Scenario> Script;
     SDKInterfaceDesktopSettings Sdk; // the SDK stand-in's flags and answers (--sdk-settings, --sdk)
+    bool Autoplay = false; // the autopilot plays, level after level
     bool Help = false; // --help: print Usage() and do nothing else
 
     /// Reads the arguments (without the program's name) into `out`. Returns an empty string when

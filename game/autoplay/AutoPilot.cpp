@@ -19,6 +19,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -71,7 +72,9 @@ float MassLimit() {
 
 } // namespace
 
-AutoPilot::AutoPilot(uint32_t seed) : _random(seed) {}
+AutoPilot::AutoPilot(uint32_t seed, bool playOn) : _random(seed), _playOn(playOn) {}
+
+std::vector<AutoPlayReport> AutoPilot::TakeFinished() { return std::exchange(_finished, {}); }
 
 void AutoPilot::Think(engine::Engine& engine) {
     const double now = engine.GetClock().GameTime();
@@ -85,7 +88,7 @@ void AutoPilot::Think(engine::Engine& engine) {
         _moneyRead = true;
     }
     _report.Coins = Progress::Money() - _moneyAtStart;
-    if (_firstStart >= 0.0) {
+    if (_firstStart >= 0.0 && !_report.Won) {
         _report.Played = static_cast<float>(now - _firstStart);
     }
 
@@ -105,6 +108,13 @@ void AutoPilot::Think(engine::Engine& engine) {
     // A new try (the level loaded again after a restart) plays from its start.
     if (view.State == GameState::BeforePlay && _started) {
         _started = false;
+        if (_report.Won) {
+            // The next level: a report of its own.
+            _report = AutoPlayReport{};
+            _moneyAtStart = Progress::Money();
+            _firstStart = -1.0;
+            _lastState = GameState::BeforePlay;
+        }
         _grid = FloorGrid();
         _path.Clear();
         _gridAt = -1.0;
@@ -112,7 +122,7 @@ void AutoPilot::Think(engine::Engine& engine) {
     switch (view.State) {
     case GameState::BeforePlay:
         _doing = "pressing start";
-        if (view.StartButton && !_report.Won) {
+        if (view.StartButton) {
             Tap(*view.StartButton);
         }
         break;
@@ -124,6 +134,7 @@ void AutoPilot::Think(engine::Engine& engine) {
                 _firstStart = now;
             }
             _standing = view.Enemies.size();
+            _report.Level = engine.Scenes().ActiveSceneName();
             std::uniform_int_distribution<int> reaction(8, 20);
             _restFrames = reaction(_random); // the game screen comes up; the thumb follows
         }
@@ -133,9 +144,20 @@ void AutoPilot::Think(engine::Engine& engine) {
         if (!_report.Won) {
             _report.Won = true;
             _report.TimeToWin = static_cast<float>(now - _startedAt);
+            _report.Played = static_cast<float>(now - _firstStart);
+            _wonAt = now;
+            if (_playOn) {
+                _finished.push_back(_report);
+            }
         }
         _doing = "won";
         _wantFinger = Finger::Up;
+        if (_playOn && now - _wonAt > 1.5) {
+            if (const std::optional<glm::vec4> next = LevelView::FindButton(engine.Scenes(), "BtnNext")) {
+                _doing = "pressing next level";
+                Tap(*next);
+            }
+        }
         break;
     case GameState::Lose:
         if (_lastState != GameState::Lose) {

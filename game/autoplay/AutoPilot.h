@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -24,7 +25,9 @@ class Engine;
 /// screen and how long it hesitates, so runs on different seeds play differently.
 class AutoPilot {
 public:
-    explicit AutoPilot(uint32_t seed = 1);
+    /// With `playOn` it presses the win screen's next-level button and plays the next level too,
+    /// keeping a report per level (the window's way); without, it stops at the first win.
+    explicit AutoPilot(uint32_t seed = 1, bool playOn = false);
 
     /// Decides and feeds the pointer for the frame about to run.
     void Think(engine::Engine& engine);
@@ -32,6 +35,8 @@ public:
     bool Won() const { return _report.Won; }
     /// The run so far; Played and Coins are brought up to date by each Think.
     const AutoPlayReport& Report() const { return _report; }
+    /// The reports of levels finished (won) since the last call, when playing on.
+    std::vector<AutoPlayReport> TakeFinished();
     /// What it is doing now, in a few words (for a trace).
     const std::string& Doing() const { return _doing; }
     /// Where the character stands and where the path leads, for a trace.
@@ -53,6 +58,9 @@ private:
     std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo) const;
 
     std::mt19937 _random;
+    bool _playOn = false;
+    std::vector<AutoPlayReport> _finished;
+    double _wonAt = -1.0;
     AutoPlayReport _report;
     std::string _doing;
 

@@ -69,9 +69,14 @@ bool FloorGrid::NearestOpen(glm::vec2 point, float reach, glm::vec2& open) const
 
 bool FloorGrid::Clear(glm::vec2 from, glm::vec2 to) const {
     const float length = glm::distance(from, to);
-    const int steps = std::max(1, static_cast<int>(std::ceil(length / (_cell * 0.5f))));
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (_cell * 0.25f))));
+    // The line is followed as a strip half a cell wide either side, so that it never slips
+    // between two blocked cells that touch at a corner.
+    const glm::vec2 along = length > 1e-6f ? (to - from) / length : glm::vec2(0.0f);
+    const glm::vec2 aside = glm::vec2(-along.y, along.x) * (_cell * 0.5f);
     for (int i = 0; i <= steps; ++i) {
-        if (!IsOpen(from + (to - from) * (static_cast<float>(i) / steps))) {
+        const glm::vec2 at = from + (to - from) * (static_cast<float>(i) / steps);
+        if (!IsOpen(at) || !IsOpen(at + aside) || !IsOpen(at - aside)) {
             return false;
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiModule.h"
+#include "game/core/Game.h"
 #include "game/core/Lift.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/SceneData.h"
@@ -35,7 +36,9 @@ namespace {
 
 using engine::scene::Object;
 
-std::optional<glm::vec4> PressableButton(const engine::scene::SceneManager& scenes, std::string_view name) {
+} // namespace
+
+std::optional<glm::vec4> LevelView::FindButton(const engine::scene::SceneManager& scenes, std::string_view name) {
     for (const Object* object : scenes.AllObjects()) {
         if (object->Name != name || !object->ActiveInHierarchy()) {
             continue;
@@ -49,6 +52,8 @@ std::optional<glm::vec4> PressableButton(const engine::scene::SceneManager& scen
     return std::nullopt;
 }
 
+namespace {
+
 bool Near(const glm::vec4& a, const glm::vec4& b) { return glm::distance(a, b) < 0.02f; }
 
 glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
@@ -58,15 +63,17 @@ glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
 LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t targetMask, uint32_t obstacleMask) {
     LevelView view;
     view.Screen = engine::ui::UiModule::CurrentScreenSize();
-    const RuntimeData* runtime = Service<RuntimeData>::Get();
+    // The registry keeps the last level's data until this level's Game has started and set its own.
+    const Game* game = scenes.FindObjectOfType<Game>();
+    const RuntimeData* runtime = game && game->GetSystems() ? Service<RuntimeData>::Get() : nullptr;
     const SceneData* scene = scenes.FindObjectOfType<SceneData>();
     const ::Player* player = scene ? scene->Player.Get() : nullptr;
     view.Level = runtime && player;
     if (runtime) {
         view.State = runtime->GameState;
     }
-    view.StartButton = PressableButton(scenes, "BtnStartGame");
-    view.RestartButton = PressableButton(scenes, "BtnRestart");
+    view.StartButton = FindButton(scenes, "BtnStartGame");
+    view.RestartButton = FindButton(scenes, "BtnRestart");
     if (const auto* stick = scenes.FindObjectOfType<VariableJoystick>()) {
 
         if (const engine::ui::RectTransform* base = stick->Background.Get();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace engine::scene {
@@ -50,5 +51,7 @@ struct LevelView {
 
     /// Reads it all off the running scene: `targetMask` holds the layers of loose objects the gun
     /// takes, `obstacleMask` the layers that block a throw.
+    /// The screen rect of the active button of that name that takes a press now, if there is one.
+    static std::optional<glm::vec4> FindButton(const engine::scene::SceneManager& scenes, std::string_view name);
     static LevelView Look(const engine::scene::SceneManager& scenes, uint32_t targetMask, uint32_t obstacleMask);
 };
