@@ -31,7 +31,7 @@ using engine::input::Input;
 
 // How the autopilot plays; distances in metres, times in game seconds.
 constexpr float EngageRange = 9.0f;   // an enemy that has not noticed the player is fought this close
-constexpr float ThrowRange = 8.0f;    // thrown objects drop under gravity; closer throws land
+constexpr float ThrowRange = 7.0f;    // thrown objects drop under gravity; closer throws land
 constexpr float DoorThrowRange = 4.5f;
 constexpr float AimStrength = 0.12f;  // a stick push that turns the character but hardly moves it
 constexpr int AlignedFrames = 5;      // held objects settle on the springs before a throw
@@ -227,9 +227,24 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
             }
             return;
         }
-        if (const std::optional<size_t> ammo = NearestAmmo(view, false)) {
+        // Empty-handed with one that noticed the player at arm's length: back off first.
+        if (foe.Alerted && glm::distance(me, foe.Position) < (foe.Boss ? 3.0f : 2.2f)) {
+            _doing = "backing off";
+            Travel(view, me + Unit(me - foe.Position) * 3.0f, now);
+            return;
+        }
+        if (const std::optional<size_t> ammo = NearestAmmo(view, false, now)) {
             _doing = "fetching something to throw";
-            Travel(view, Ground(view.Loose[*ammo].Position), now);
+            const glm::vec2 at = Ground(view.Loose[*ammo].Position);
+            // Something that does not come to the gun however close the player stands (stuck,
+            // or hidden behind something) is given up for a while.
+            if (glm::distance(at, _fetching) > 0.5f || glm::distance(me, at) > 1.5f || _finger == Finger::Up) {
+                _fetching = at;
+                _fetchingSince = now;
+            } else if (now - _fetchingSince > 1.0) {
+                _ignored.push_back({at, now + 10.0});
+            }
+            Travel(view, at, now);
             return;
         }
     }
@@ -327,7 +342,13 @@ void AutoPilot::AimAndThrow(const LevelView& view, glm::vec2 target, float radiu
     }
     const bool hits = Aiming::ThrowHits(Ground(view.Muzzle), Ground(view.Forward), target, radius, range);
     _aligned = hits ? _aligned + 1 : 0;
-    if (_aligned >= AlignedFrames && now - _pressAt > 0.25) {
+    if (_aiming < 0.0 || now - _aimedAt > 0.1) {
+        _aiming = now; // a fresh aim, not the rest of an earlier one
+    }
+    _aimedAt = now;
+    // Standing still too long under fire is worse than a throw that may go a little wide.
+    const bool roughly = Aiming::FacingError(Ground(view.Muzzle), Ground(view.Forward), target) < 12.0f;
+    if ((_aligned >= AlignedFrames || (now - _aiming > 1.2 && roughly)) && now - _pressAt > 0.25) {
         Release(view);
     }
 }
@@ -376,7 +397,10 @@ void AutoPilot::Release(const LevelView& view) {
     }
     _wantFinger = Finger::Up;
     _aligned = 0;
-    std::uniform_int_distribution<int> rest(2, 5);
+    _aiming = -1.0;
+    // Touching again at once would pull the throw straight back while it is still in the gun's
+    // reach: watch it land first.
+    std::uniform_int_distribution<int> rest(26, 34);
     _restFrames = rest(_random);
 }
 
@@ -435,17 +459,27 @@ void AutoPilot::RebuildGrid(const LevelView& view) {
     });
 }
 
-std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo) const {
+std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo, double now) {
+    std::erase_if(_ignored, [now](const std::pair<glm::vec2, double>& given) { return given.second < now; });
     const glm::vec2 me = Ground(view.Player);
     const float limit = MassLimit();
     std::optional<size_t> best;
     float bestDistance = std::numeric_limits<float>::max();
     for (size_t i = 0; i < view.Loose.size(); ++i) {
         const LevelView::Thing& thing = view.Loose[i];
-        if (thing.Held || (thing.Key && !keysToo) || thing.Mass > limit) {
+        const glm::vec2 at = Ground(thing.Position);
+        if (thing.Held || (thing.Key && !keysToo) || thing.Mass > limit ||
+            std::any_of(_ignored.begin(), _ignored.end(),
+                        [at](const std::pair<glm::vec2, double>& given) { return glm::distance(given.first, at) < 0.6f; })) {
             continue;
         }
-        const float distance = glm::distance(me, Ground(thing.Position));
+        // Walking into an enemy's arms for a box costs more than a longer walk.
+        float distance = glm::distance(me, at);
+        for (const SeenEnemy& enemy : view.Enemies) {
+            if (enemy.Alerted && glm::distance(enemy.Position, at) < 3.0f) {
+                distance += 8.0f;
+            }
+        }
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;
@@ -456,8 +490,8 @@ std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo
 
 std::string AutoPilot::Where() const {
     char text[160];
-    std::snprintf(text, sizeof(text), "at (%.1f, %.1f), path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f) ring %.0f %.0f %.0f", _seenAt.x,
+    std::snprintf(text, sizeof(text), "at (%.1f, %.1f), path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f), stick ring at (%.0f, %.0f)", _seenAt.x,
                   _seenAt.y, _pathGoal.x, _pathGoal.y, _path.HasPath() ? "found" : "none",
-                  _finger == Finger::Down ? "down" : "up", _at.x, _at.y, _ring.x, _ring.y, _ring.z);
+                  _finger == Finger::Down ? "down" : "up", _at.x, _at.y, _ring.x + _ring.z * 0.5f, _ring.y + _ring.w * 0.5f);
     return text;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -55,7 +56,9 @@ private:
     void Tap(const glm::vec4& rect);
     void Feed();
     void RebuildGrid(const LevelView& view);
-    std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo) const;
+    /// The loose object best fetched to throw: near, not by an enemy that is after the player,
+    /// not one lately given up.
+    std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo, double now);
 
     std::mt19937 _random;
     bool _playOn = false;
@@ -95,7 +98,12 @@ private:
     glm::vec2 _wiggle{0.0f};
     int _ringless = 0; // frames the finger has been down with no ring under it
     int _aligned = 0; // frames in a row a throw would have hit
+    double _aiming = -1.0; // when the aim at the current target began
+    double _aimedAt = -1.0; // the last look that aimed
     double _pressAt = 0.0;
+    glm::vec2 _fetching{1e9f};
+    double _fetchingSince = 0.0;
+    std::vector<std::pair<glm::vec2, double>> _ignored; // given-up objects' places, until when
     glm::vec2 _seenAt{0.0f};
     glm::vec4 _ring{0.0f};
 };
