@@ -17,6 +17,7 @@
 #include "game/ui/Progress.h"
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -33,6 +34,7 @@ using engine::input::Input;
 constexpr float EngageRange = 9.0f;   // an enemy that has not noticed the player is fought this close
 constexpr float ThrowRange = 7.0f;    // thrown objects drop under gravity; closer throws land
 constexpr float DoorThrowRange = 4.5f;
+constexpr float WallThrowRange = 5.5f; // far enough that the blast does not reach the thrower
 constexpr float AimStrength = 0.12f;  // a stick push that turns the character but hardly moves it
 constexpr int AlignedFrames = 5;      // held objects settle on the springs before a throw
 constexpr float GridCell = 0.3f;
@@ -63,6 +65,13 @@ bool Blocks(const engine::physics::Collider& collider) {
         return false;
     }
     return !object.GetComponentInParent<Enemy>() && !object.GetComponentInParent<Player>();
+}
+
+float ShotSpeed() {
+    const StaticData* data = Service<StaticData>::Get();
+    const float speed =
+        data ? data->GunShootPower + data->GunShootPowerStep * static_cast<float>(Progress::ShootPowerLevel()) : 20.0f;
+    return speed > 1.0f ? speed : 20.0f;
 }
 
 float MassLimit() {
@@ -186,6 +195,22 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         _report.Kills += static_cast<int>(_standing - view.Enemies.size());
     }
     _standing = view.Enemies.size();
+    // How each enemy moves, from where it stood at the last look (the nearest one then).
+    std::vector<glm::vec2> moving(view.Enemies.size(), glm::vec2(0.0f));
+    const float dt = static_cast<float>(now - _lookedAt);
+    for (size_t i = 0; i < view.Enemies.size() && dt > 1e-4f && dt < 0.2f; ++i) {
+        for (size_t j = 0; j < _seenEnemies.size(); ++j) {
+            if (glm::distance(_seenEnemies[j], view.Enemies[i].Position) < 0.5f) {
+                moving[i] = (view.Enemies[i].Position - _seenEnemies[j]) / dt;
+                break;
+            }
+        }
+    }
+    _seenEnemies.clear();
+    for (const SeenEnemy& enemy : view.Enemies) {
+        _seenEnemies.push_back(enemy.Position);
+    }
+    _lookedAt = now;
     if (_restFrames > 0) {
         --_restFrames;
         _wantFinger = Finger::Up;
@@ -193,19 +218,21 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     }
     if (_grid.Empty() || view.Doors.size() != _gridDoors || now - _gridAt > GridAge) {
         RebuildGrid(view);
+        _ways.clear();
         _gridAt = now;
         _gridDoors = view.Doors.size();
         _pathAt = -1.0;
     }
     const glm::vec2 me = Ground(view.Player);
     _seenAt = me;
+    _seenHeight = view.Player.y;
     const std::optional<glm::vec2> lift =
         view.WinZone ? std::optional<glm::vec2>(Ground(*view.WinZone)) : std::nullopt;
-    const bool liftReachable = lift && (_grid.Empty() || !_grid.FindPath(me, *lift).empty());
+    const bool liftReachable = lift && Reachable(me, *lift, now);
 
     // Fight whoever comes for the player, or stands close; hunt the rest when they bar the way.
     int enemy = Aiming::ChooseEnemy(me, view.Enemies, EngageRange);
-    if (enemy < 0 && !liftReachable && view.Doors.empty() && !view.Enemies.empty()) {
+    if (enemy < 0 && !liftReachable && view.Doors.empty() && view.BrickWalls.empty() && !view.Enemies.empty()) {
         float nearest = std::numeric_limits<float>::max();
         for (size_t i = 0; i < view.Enemies.size(); ++i) {
             const float d = glm::distance(me, view.Enemies[i].Position);
@@ -215,23 +242,40 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
             }
         }
     }
+    // A bomb on the gun while a brick wall still bars the way is kept for the wall, unless the
+    // enemy is already at hand.
+    const bool bombForWall = view.HoldingBomb && !liftReachable && !view.BrickWalls.empty();
+    if (enemy >= 0 && bombForWall && glm::distance(me, view.Enemies[enemy].Position) > 3.5f) {
+        enemy = -1;
+    }
     if (enemy >= 0) {
         const SeenEnemy& foe = view.Enemies[enemy];
-        if (view.Held > 0) {
-            if (glm::distance(me, foe.Position) > ThrowRange || !foe.InSight) {
-                _doing = "closing in on an enemy";
-                Travel(view, foe.Position, now);
-            } else {
-                _doing = "aiming at an enemy";
-                AimAndThrow(view, foe.Position, foe.Boss ? 0.9f : 0.55f, ThrowRange, now);
-            }
+        const bool inThrow = glm::distance(me, foe.Position) <= ThrowRange && foe.InSight;
+        // One out of reach (across a wall still to be broken) is no fight for now.
+        if (view.Held > 0 && inThrow) {
+            _doing = "aiming at an enemy";
+            // Lead a walking enemy by the time the throw takes to get there.
+            const float flight = glm::distance(Ground(view.Muzzle), foe.Position) / ShotSpeed();
+            AimAndThrow(view, foe.Position + moving[enemy] * flight, foe.Boss ? 0.9f : 0.55f, ThrowRange, now);
             return;
         }
-        // Empty-handed with one that noticed the player at arm's length: back off first.
-        if (foe.Alerted && glm::distance(me, foe.Position) < (foe.Boss ? 3.0f : 2.2f)) {
-            _doing = "backing off";
-            Travel(view, me + Unit(me - foe.Position) * 3.0f, now);
+        if (view.Held > 0 && Reachable(me, foe.Position, now)) {
+            _doing = "closing in on an enemy";
+            Travel(view, foe.Position, now);
             return;
+        }
+    }
+    if (enemy >= 0 && view.Held == 0 &&
+        (glm::distance(me, view.Enemies[enemy].Position) <= ThrowRange || Reachable(me, view.Enemies[enemy].Position, now))) {
+        const SeenEnemy& foe = view.Enemies[enemy];
+        // Empty-handed with one that noticed the player at arm's length: back off first.
+        // Only into open ground: pressed into a corner, it fetches or fights instead.
+        if (foe.Alerted && glm::distance(me, foe.Position) < (foe.Boss ? 3.0f : 2.2f)) {
+            if (const std::optional<glm::vec2> retreat = OpenGroundAway(me, foe.Position)) {
+                _doing = "backing off";
+                Travel(view, *retreat, now);
+                return;
+            }
         }
         if (const std::optional<size_t> ammo = NearestAmmo(view, false, now)) {
             _doing = "fetching something to throw";
@@ -290,6 +334,38 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         Travel(view, *key, now);
         return;
     }
+    // A brick wall across the way: a bomb thrown at it breaks it.
+    if (!liftReachable && !view.BrickWalls.empty()) {
+        glm::vec2 wall = Ground(view.BrickWalls.front());
+        for (const glm::vec3& other : view.BrickWalls) {
+            if (glm::distance(me, Ground(other)) < glm::distance(me, wall)) {
+                wall = Ground(other);
+            }
+        }
+        if (view.HoldingBomb) {
+            glm::vec2 stand;
+            const bool inView = _grid.Empty() || !_grid.NearestOpen(wall, 1.5f, stand) || _grid.Clear(me, stand);
+            if (glm::distance(me, wall) <= WallThrowRange && inView) {
+                _doing = "throwing a bomb at a wall";
+                AimAndThrow(view, wall, 1.2f, WallThrowRange + 1.0f, now);
+            } else {
+                _doing = "carrying a bomb to a wall";
+                Travel(view, wall, now);
+            }
+            return;
+        }
+        std::optional<glm::vec2> bomb;
+        for (const LevelView::Thing& thing : view.Loose) {
+            if (thing.Bomb && !thing.Held && (!bomb || glm::distance(me, Ground(thing.Position)) < glm::distance(me, *bomb))) {
+                bomb = Ground(thing.Position);
+            }
+        }
+        if (bomb) {
+            _doing = "going for a bomb";
+            Travel(view, *bomb, now);
+            return;
+        }
+    }
     if (lift) {
         _doing = "walking to the lift";
         Travel(view, *lift, now);
@@ -297,6 +373,36 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     }
     _doing = "nothing left to do";
     _wantFinger = Finger::Up;
+}
+
+std::optional<glm::vec2> AutoPilot::OpenGroundAway(glm::vec2 me, glm::vec2 from) const {
+    const glm::vec2 away = Unit(me - from) == glm::vec2(0.0f) ? glm::vec2(0.0f, -1.0f) : Unit(me - from);
+    for (const float degrees : {0.0f, 35.0f, -35.0f, 70.0f, -70.0f, 105.0f, -105.0f}) {
+        const float a = glm::radians(degrees);
+        const glm::vec2 step{away.x * std::cos(a) - away.y * std::sin(a), away.x * std::sin(a) + away.y * std::cos(a)};
+        const glm::vec2 to = me + step * 3.0f;
+        if (_grid.Empty() || (_grid.IsOpen(to) && _grid.Clear(me, to))) {
+            return to;
+        }
+    }
+    return std::nullopt;
+}
+
+bool AutoPilot::Reachable(glm::vec2 from, glm::vec2 to, double now) {
+    if (_grid.Empty()) {
+        return true;
+    }
+    // Paths are dear to find every frame: a recent answer for about the same ends will do.
+    constexpr double Fresh = 0.5;
+    for (const KnownWay& way : _ways) {
+        if (now - way.At < Fresh && glm::distance(way.From, from) < 1.0f && glm::distance(way.To, to) < 1.0f) {
+            return way.Open;
+        }
+    }
+    std::erase_if(_ways, [now](const KnownWay& way) { return now - way.At >= Fresh; });
+    const bool open = !_grid.FindPath(from, to).empty();
+    _ways.push_back({from, to, now, open});
+    return open;
 }
 
 void AutoPilot::Travel(const LevelView& view, glm::vec2 goal, double now, float strength) {
@@ -490,8 +596,8 @@ std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo
 
 std::string AutoPilot::Where() const {
     char text[160];
-    std::snprintf(text, sizeof(text), "at (%.1f, %.1f), path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f), stick ring at (%.0f, %.0f)", _seenAt.x,
-                  _seenAt.y, _pathGoal.x, _pathGoal.y, _path.HasPath() ? "found" : "none",
+    std::snprintf(text, sizeof(text), "at (%.1f, %.1f) height %.1f, path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f), stick ring at (%.0f, %.0f)", _seenAt.x,
+                  _seenAt.y, _seenHeight, _pathGoal.x, _pathGoal.y, _path.HasPath() ? "found" : "none",
                   _finger == Finger::Down ? "down" : "up", _at.x, _at.y, _ring.x + _ring.z * 0.5f, _ring.y + _ring.w * 0.5f);
     return text;
 }

@@ -56,6 +56,10 @@ private:
     void Tap(const glm::vec4& rect);
     void Feed();
     void RebuildGrid(const LevelView& view);
+    /// A spot three metres off, away from `from` or as near that as open ground allows.
+    std::optional<glm::vec2> OpenGroundAway(glm::vec2 me, glm::vec2 from) const;
+    /// Whether the grid has a walk between the points (answers kept for half a second).
+    bool Reachable(glm::vec2 from, glm::vec2 to, double now);
     /// The loose object best fetched to throw: near, not by an enemy that is after the player,
     /// not one lately given up.
     std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo, double now);
@@ -85,8 +89,17 @@ private:
     bool _moneyRead = false;
     GameState _lastState = GameState::BeforePlay;
     size_t _standing = 0; // enemies standing at the last look
+    std::vector<glm::vec2> _seenEnemies; // where they stood then
+    double _lookedAt = -1.0;
 
     FloorGrid _grid;
+    struct KnownWay {
+        glm::vec2 From;
+        glm::vec2 To;
+        double At;
+        bool Open;
+    };
+    std::vector<KnownWay> _ways;
     double _gridAt = -1.0;
     size_t _gridDoors = 0;
     PathFollower _path;
@@ -105,5 +118,6 @@ private:
     double _fetchingSince = 0.0;
     std::vector<std::pair<glm::vec2, double>> _ignored; // given-up objects' places, until when
     glm::vec2 _seenAt{0.0f};
+    float _seenHeight = 0.0f;
     glm::vec4 _ring{0.0f};
 };

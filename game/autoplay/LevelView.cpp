@@ -20,11 +20,13 @@
 #include "game/enemies/Enemy.h"
 #include "game/enemies/EnemyStats.h"
 #include "game/enemies/FieldOfView.h"
+#include "game/gravitygun/Bomb.h"
 #include "game/gravitygun/GravityPoint.h"
 #include "game/gravitygun/GunLayers.h"
 #include "game/level/Chest.h"
 #include "game/level/Door.h"
 #include "game/level/Key.h"
+#include "game/level/Wall.h"
 #include "game/player/Player.h"
 #include "game/player/VariableJoystick.h"
 
@@ -104,17 +106,34 @@ LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t ta
         if (!held && (!(targetMask & (1u << layer)) || (rigidbody->GetIsKinematic() && !key))) {
             continue;
         }
-        Thing thing{object.GetTransform().GetPosition(), rigidbody->GetMass(), held, key};
+        Thing thing{object.GetTransform().GetPosition(), rigidbody->GetMass(), held, key,
+                    object.GetComponent<Bomb>() != nullptr};
         view.Loose.push_back(thing);
         if (held) {
             ++view.Held;
             view.HeldMass += thing.Mass;
             view.HoldingKey = view.HoldingKey || key;
+            view.HoldingBomb = view.HoldingBomb || thing.Bomb;
         }
     }
     for (const Door* door : scenes.FindObjectsOfType<Door>()) {
         if (door->IsEnabled()) {
             view.Doors.push_back(door->GetTransform().GetPosition());
+        }
+    }
+    for (const Wall* wall : scenes.FindObjectsOfType<Wall>()) {
+        // A wall stands while its pieces are frozen in place; a blast sets them loose.
+        glm::vec3 sum{0.0f};
+        int standing = 0;
+        for (const auto& piece : wall->Rigidbodies) {
+            if (const engine::physics::Rigidbody* body = piece.Get();
+                body && body->GetIsKinematic() && body->GetObject().ActiveInHierarchy()) {
+                sum += body->GetTransform().GetPosition();
+                ++standing;
+            }
+        }
+        if (standing > 0) {
+            view.BrickWalls.push_back(sum / static_cast<float>(standing));
         }
     }
     for (const Chest* chest : scenes.FindObjectsOfType<Chest>()) {

@@ -25,6 +25,7 @@ struct LevelView {
         float Mass = 0.0f;
         bool Held = false;
         bool Key = false;
+        bool Bomb = false;
     };
 
     GameState State = GameState::BeforePlay;
@@ -40,11 +41,13 @@ struct LevelView {
     glm::vec3 Muzzle{0.0f};              // where held objects hang
     float HeldMass = 0.0f;
     bool HoldingKey = false;
+    bool HoldingBomb = false;
     int Held = 0;
 
     std::vector<Thing> Loose; // grabbable bodies, held ones included
     std::vector<glm::vec3> Doors;
     std::vector<glm::vec3> Chests; // closed ones
+    std::vector<glm::vec3> BrickWalls; // breakable walls still standing: centres of their pieces
     std::vector<SeenEnemy> Enemies;
     std::vector<glm::vec3> EnemyPositions; // the same enemies, in 3D
     std::optional<glm::vec3> WinZone;
