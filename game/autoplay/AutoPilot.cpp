@@ -270,9 +270,17 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         const SeenEnemy& foe = view.Enemies[enemy];
         // Empty-handed with one that noticed the player at arm's length: back off first.
         // Only into open ground: pressed into a corner, it fetches or fights instead.
+        // A step back is walked for a moment, not turned from in the next frame.
+        if (now < _retreatUntil && _grid.IsOpen(_retreat)) {
+            _doing = "backing off";
+            Travel(view, _retreat, now);
+            return;
+        }
         if (foe.Alerted && glm::distance(me, foe.Position) < (foe.Boss ? 3.0f : 2.2f)) {
             if (const std::optional<glm::vec2> retreat = OpenGroundAway(me, foe.Position)) {
                 _doing = "backing off";
+                _retreat = *retreat;
+                _retreatUntil = now + 0.5;
                 Travel(view, *retreat, now);
                 return;
             }

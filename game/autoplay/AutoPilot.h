@@ -91,6 +91,8 @@ private:
     size_t _standing = 0; // enemies standing at the last look
     std::vector<glm::vec2> _seenEnemies; // where they stood then
     double _lookedAt = -1.0;
+    glm::vec2 _retreat{0.0f};
+    double _retreatUntil = -1.0;
 
     FloorGrid _grid;
     struct KnownWay {
