@@ -127,6 +127,7 @@ void AutoPilot::Think(engine::Engine& engine) {
         _grid = FloorGrid();
         _path.Clear();
         _gridAt = -1.0;
+        _chestSince = -1.0;
     }
     switch (view.State) {
     case GameState::BeforePlay:
@@ -306,12 +307,21 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     std::optional<glm::vec2> key;
     float keyDistance = std::numeric_limits<float>::max();
     for (const LevelView::Thing& thing : view.Loose) {
-        if (thing.Key && !thing.Held && glm::distance(me, Ground(thing.Position)) < keyDistance) {
-            keyDistance = glm::distance(me, Ground(thing.Position));
-            key = Ground(thing.Position);
+        // A key knocked off the level, or onto ground there is no walk to, is out of play.
+        const glm::vec2 at = Ground(thing.Position);
+        if (thing.Key && !thing.Held && thing.Position.y > view.Player.y - 2.0f && glm::distance(me, at) < keyDistance &&
+            (glm::distance(me, at) < 5.0f || Reachable(me, at, now))) {
+            keyDistance = glm::distance(me, at);
+            key = at;
         }
     }
-    if (!locks.empty() && (view.HoldingKey || key)) {
+    // A chest is a bonus: after a fair try the lift comes first.
+    constexpr double ChestTry = 25.0;
+    const bool forChest = view.Doors.empty();
+    if (forChest && !locks.empty() && (view.HoldingKey || key) && _chestSince < 0.0) {
+        _chestSince = now;
+    }
+    if (!locks.empty() && (view.HoldingKey || key) && !(forChest && now - _chestSince > ChestTry)) {
         glm::vec2 lock = Ground(locks.front());
         for (const glm::vec3& other : locks) {
             if (glm::distance(me, Ground(other)) < glm::distance(me, lock)) {
@@ -320,9 +330,7 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         }
         if (view.HoldingKey) {
             const float distance = glm::distance(me, lock);
-            glm::vec2 stand;
-            const bool inView = _grid.Empty() || !_grid.NearestOpen(lock, 1.5f, stand) || _grid.Clear(me, stand);
-            if (distance <= DoorThrowRange && inView) {
+            if (distance <= DoorThrowRange && ThrowLineClear(me, lock)) {
                 _doing = view.Doors.empty() ? "throwing the key at a chest" : "throwing the key at a door";
                 AimAndThrow(view, lock, 0.8f, DoorThrowRange + 1.0f, now);
             } else {
@@ -351,9 +359,12 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
             }
         }
         if (view.HoldingBomb) {
-            glm::vec2 stand;
-            const bool inView = _grid.Empty() || !_grid.NearestOpen(wall, 1.5f, stand) || _grid.Clear(me, stand);
-            if (glm::distance(me, wall) <= WallThrowRange && inView) {
+            if (glm::distance(me, wall) < 3.0f) {
+                _doing = "stepping back from a wall";
+                Travel(view, wall + Unit(me - wall) * 4.0f, now);
+                return;
+            }
+            if (glm::distance(me, wall) <= WallThrowRange && ThrowLineClear(me, wall)) {
                 _doing = "throwing a bomb at a wall";
                 AimAndThrow(view, wall, 1.2f, WallThrowRange + 1.0f, now);
             } else {
@@ -381,6 +392,12 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     }
     _doing = "nothing left to do";
     _wantFinger = Finger::Up;
+}
+
+bool AutoPilot::ThrowLineClear(glm::vec2 me, glm::vec2 target) const {
+    // The target itself stands on blocked cells: the line has to be open up to a metre short of it.
+    const float distance = glm::distance(me, target);
+    return _grid.Empty() || distance < 1.2f || _grid.Clear(me, me + (target - me) * ((distance - 1.0f) / distance));
 }
 
 std::optional<glm::vec2> AutoPilot::OpenGroundAway(glm::vec2 me, glm::vec2 from) const {

@@ -56,6 +56,8 @@ private:
     void Tap(const glm::vec4& rect);
     void Feed();
     void RebuildGrid(const LevelView& view);
+    /// Whether nothing but the target stands between the player and it on the grid.
+    bool ThrowLineClear(glm::vec2 me, glm::vec2 target) const;
     /// A spot three metres off, away from `from` or as near that as open ground allows.
     std::optional<glm::vec2> OpenGroundAway(glm::vec2 me, glm::vec2 from) const;
     /// Whether the grid has a walk between the points (answers kept for half a second).
@@ -93,6 +95,7 @@ private:
     double _lookedAt = -1.0;
     glm::vec2 _retreat{0.0f};
     double _retreatUntil = -1.0;
+    double _chestSince = -1.0; // when it first went for a chest with a key in this try
 
     FloorGrid _grid;
     struct KnownWay {
