@@ -253,6 +253,23 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         const SeenEnemy& foe = view.Enemies[enemy];
         const bool inThrow = glm::distance(me, foe.Position) <= ThrowRange && foe.InSight;
         // One out of reach (across a wall still to be broken) is no fight for now.
+        // Point-blank, what hangs on the gun already touches the enemy and lands no blow: step
+        // back out of its reach first.
+        const float closest = foe.Boss ? 3.8f : 2.5f;
+        if (view.Held > 0 && inThrow && glm::distance(me, foe.Position) < closest) {
+            if (now < _retreatUntil && _grid.IsOpen(_retreat)) {
+                _doing = "stepping back to throw";
+                Travel(view, _retreat, now);
+                return;
+            }
+            if (const std::optional<glm::vec2> retreat = OpenGroundAway(me, foe.Position)) {
+                _doing = "stepping back to throw";
+                _retreat = *retreat;
+                _retreatUntil = now + 0.4;
+                Travel(view, *retreat, now);
+                return;
+            }
+        }
         if (view.Held > 0 && inThrow) {
             _doing = "aiming at an enemy";
             // Lead a walking enemy by the time the throw takes to get there.
