@@ -207,6 +207,7 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
             }
         }
     }
+    std::erase_if(_ignored, [now](const std::pair<glm::vec2, double>& given) { return given.second < now; });
     _seenEnemies.clear();
     for (const SeenEnemy& enemy : view.Enemies) {
         _seenEnemies.push_back(enemy.Position);
@@ -246,7 +247,16 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     // A bomb on the gun while a brick wall still bars the way is kept for the wall, unless the
     // enemy is already at hand.
     const bool bombForWall = view.HoldingBomb && !liftReachable && !view.BrickWalls.empty();
-    if (enemy >= 0 && bombForWall && glm::distance(me, view.Enemies[enemy].Position) > 3.5f) {
+    if (enemy >= 0 && bombForWall) {
+        // Thrown at an enemy, the bomb would be gone and the wall would stand for good: keep
+        // out of the enemy's reach and carry it on.
+        if (glm::distance(me, view.Enemies[enemy].Position) < 2.5f) {
+            if (const std::optional<glm::vec2> retreat = OpenGroundAway(me, view.Enemies[enemy].Position)) {
+                _doing = "keeping the bomb away from an enemy";
+                Travel(view, *retreat, now);
+                return;
+            }
+        }
         enemy = -1;
     }
     if (enemy >= 0) {
@@ -303,18 +313,9 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
                 return;
             }
         }
-        if (const std::optional<size_t> ammo = NearestAmmo(view, false, now)) {
+        if (const std::optional<size_t> ammo = NearestAmmo(view, false)) {
             _doing = "fetching something to throw";
-            const glm::vec2 at = Ground(view.Loose[*ammo].Position);
-            // Something that does not come to the gun however close the player stands (stuck,
-            // or hidden behind something) is given up for a while.
-            if (glm::distance(at, _fetching) > 0.5f || glm::distance(me, at) > 1.5f || _finger == Finger::Up) {
-                _fetching = at;
-                _fetchingSince = now;
-            } else if (now - _fetchingSince > 1.0) {
-                _ignored.push_back({at, now + 10.0});
-            }
-            Travel(view, at, now);
+            Fetch(view, Ground(view.Loose[*ammo].Position), now);
             return;
         }
     }
@@ -392,13 +393,16 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         }
         std::optional<glm::vec2> bomb;
         for (const LevelView::Thing& thing : view.Loose) {
-            if (thing.Bomb && !thing.Held && (!bomb || glm::distance(me, Ground(thing.Position)) < glm::distance(me, *bomb))) {
-                bomb = Ground(thing.Position);
+            const glm::vec2 at = Ground(thing.Position);
+            if (thing.Bomb && !thing.Held && !Ignored(at) && thing.Position.y > view.Player.y - 2.0f &&
+                (!bomb || glm::distance(me, at) < glm::distance(me, *bomb)) &&
+                (glm::distance(me, at) < 5.0f || Reachable(me, at, now))) {
+                bomb = at;
             }
         }
         if (bomb) {
             _doing = "going for a bomb";
-            Travel(view, *bomb, now);
+            Fetch(view, *bomb, now);
             return;
         }
     }
@@ -409,6 +413,24 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     }
     _doing = "nothing left to do";
     _wantFinger = Finger::Up;
+}
+
+void AutoPilot::Fetch(const LevelView& view, glm::vec2 at, double now) {
+    // Something that does not come to the gun however close the player stands (stuck, or hidden
+    // behind something) is given up for a while.
+    const glm::vec2 me = Ground(view.Player);
+    if (glm::distance(at, _fetching) > 0.5f || glm::distance(me, at) > 1.5f || _finger == Finger::Up) {
+        _fetching = at;
+        _fetchingSince = now;
+    } else if (now - _fetchingSince > 1.0) {
+        _ignored.push_back({at, now + 10.0});
+    }
+    Travel(view, at, now);
+}
+
+bool AutoPilot::Ignored(glm::vec2 at) const {
+    return std::any_of(_ignored.begin(), _ignored.end(),
+                       [at](const std::pair<glm::vec2, double>& given) { return glm::distance(given.first, at) < 0.6f; });
 }
 
 bool AutoPilot::ThrowLineClear(glm::vec2 me, glm::vec2 target) const {
@@ -607,8 +629,7 @@ void AutoPilot::RebuildGrid(const LevelView& view) {
     });
 }
 
-std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo, double now) {
-    std::erase_if(_ignored, [now](const std::pair<glm::vec2, double>& given) { return given.second < now; });
+std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo) const {
     const glm::vec2 me = Ground(view.Player);
     const float limit = MassLimit();
     std::optional<size_t> best;
@@ -616,9 +637,7 @@ std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo
     for (size_t i = 0; i < view.Loose.size(); ++i) {
         const LevelView::Thing& thing = view.Loose[i];
         const glm::vec2 at = Ground(thing.Position);
-        if (thing.Held || (thing.Key && !keysToo) || thing.Mass > limit ||
-            std::any_of(_ignored.begin(), _ignored.end(),
-                        [at](const std::pair<glm::vec2, double>& given) { return glm::distance(given.first, at) < 0.6f; })) {
+        if (thing.Held || (thing.Key && !keysToo) || thing.Mass > limit || Ignored(at)) {
             continue;
         }
         // Walking into an enemy's arms for a box costs more than a longer walk.

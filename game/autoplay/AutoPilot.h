@@ -56,6 +56,9 @@ private:
     void Tap(const glm::vec4& rect);
     void Feed();
     void RebuildGrid(const LevelView& view);
+    /// Walks up to a loose object for the gun to take, giving it up when it will not come.
+    void Fetch(const LevelView& view, glm::vec2 at, double now);
+    bool Ignored(glm::vec2 at) const;
     /// Whether nothing but the target stands between the player and it on the grid.
     bool ThrowLineClear(glm::vec2 me, glm::vec2 target) const;
     /// A spot three metres off, away from `from` or as near that as open ground allows.
@@ -64,7 +67,7 @@ private:
     bool Reachable(glm::vec2 from, glm::vec2 to, double now);
     /// The loose object best fetched to throw: near, not by an enemy that is after the player,
     /// not one lately given up.
-    std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo, double now);
+    std::optional<size_t> NearestAmmo(const LevelView& view, bool keysToo) const;
 
     std::mt19937 _random;
     bool _playOn = false;
