@@ -13,6 +13,7 @@ struct AutoplayOptions {
     std::filesystem::path Assets = "assets";
     std::vector<std::string> Scenes; // empty: the level list (data/Levels.json)
     uint32_t Seed = 1;
+    uint32_t Seeds = 1; // each level is played this many times, on seeds Seed, Seed + 1, ...
     float TimeLimit = 240.0f; // game seconds of play per level before it counts as lost
     bool Trace = false;       // print what the autopilot turns to, frame by frame
     std::string Language;

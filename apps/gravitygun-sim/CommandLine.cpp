@@ -17,7 +17,8 @@ namespace {
 constexpr const char* UsageLine =
     "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
     "                      [--lang CODE]\n"
-    "       gravitygun-sim [--assets DIR] --autoplay [--scene NAME]... [--seed N] [--time-limit SECONDS] [--trace]\n";
+    "       gravitygun-sim [--assets DIR] --autoplay [--scene NAME]... [--seed N] [--seeds N]\n"
+    "                      [--time-limit SECONDS] [--trace]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
@@ -34,6 +35,7 @@ constexpr const char* OptionsText =
     "                   fresh start and tells per level: win or loss, time, coins, shots, deaths\n"
     "  --scene NAME     with --autoplay: play this level, or a scene file (FILE.json); repeatable\n"
     "  --seed N         with --autoplay: the seed of the game and of the autopilot (default 1)\n"
+    "  --seeds N        with --autoplay: play each level N times, on seeds --seed, --seed + 1, ...\n"
     "  --time-limit S   with --autoplay: game seconds of play before a level counts as lost (240)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
@@ -78,8 +80,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             autoplay = true;
             continue;
         }
-        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
-            arg != "--lang" && arg != "--scene" && arg != "--seed" && arg != "--time-limit") {
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" &&
+            arg != "--sdk-settings" && arg != "--lang" && arg != "--scene" && arg != "--seed" &&
+            arg != "--seeds" && arg != "--time-limit") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -97,17 +100,25 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Language = value;
         } else if (arg == "--scene") {
             pilot.Scenes.push_back(value);
-        } else if (arg == "--seed" || arg == "--time-limit") {
+        } else if (arg == "--seed" || arg == "--seeds" || arg == "--time-limit") {
             char* end = nullptr;
             const double number = std::strtod(value.c_str(), &end);
-            const bool whole = arg == "--seed" ? number >= 0 && number <= 4294967295.0 && number == static_cast<uint32_t>(number)
-                                               : number > 0 && number < 1e6;
-            if (value.empty() || *end != '\0' || !whole) {
-                return Problem(err, arg + " needs " + (arg == "--seed" ? "a whole number" : "a number of seconds") +
+            const bool seconds = arg == "--time-limit";
+            const bool fine = seconds ? number > 0 && number < 1e6
+                                      : number >= (arg == "--seeds" ? 1 : 0) &&
+                                            number <= (arg == "--seeds" ? 1000 : 4294967295.0) &&
+                                            number == static_cast<uint32_t>(number);
+            if (value.empty() || *end != '\0' || !fine) {
+                return Problem(err, arg + " needs " +
+                                        (seconds            ? "a number of seconds"
+                                         : arg == "--seeds" ? "a count from 1 to 1000"
+                                                            : "a whole number") +
                                         ", not '" + value.substr(0, 40) + "'");
             }
             if (arg == "--seed") {
                 pilot.Seed = static_cast<uint32_t>(number);
+            } else if (arg == "--seeds") {
+                pilot.Seeds = static_cast<uint32_t>(number);
             } else {
                 pilot.TimeLimit = static_cast<float>(number);
             }
@@ -128,8 +139,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         SDKInterfaceDesktop::Configured() = sdk;
         return RunAutoplay(pilot, out);
     }
-    if (!pilot.Scenes.empty() || pilot.Seed != 1 || pilot.TimeLimit != AutoplayOptions{}.TimeLimit) {
-        return Problem(err, "--scene, --seed and --time-limit go with --autoplay");
+    if (!pilot.Scenes.empty() || pilot.Seed != 1 || pilot.Seeds != 1 ||
+        pilot.TimeLimit != AutoplayOptions{}.TimeLimit) {
+        return Problem(err, "--scene, --seed, --seeds and --time-limit go with --autoplay");
     }
     if (play == !scenarioFile.empty()) {
         return Problem(err, play ? "--play and --scenario exclude each other"

@@ -154,7 +154,8 @@ int Run(const app::CommandLine& options) {
                     pilot->Think(engine);
                     for (const AutoPlayReport& level : pilot->TakeFinished()) {
                         std::printf("gravitygun: autopilot won %s in %.1f s: coins %d, shots %d, deaths %d\n",
-                                    level.Level.c_str(), level.TimeToWin, level.Coins, level.Shots, level.Deaths);
+                                    level.Level.c_str(), level.TimeToWin, level.Coins, level.Shots,
+                                    level.Deaths);
                     }
                 }
                 if (engine::input::Input::GetKeyDown("F1")) {

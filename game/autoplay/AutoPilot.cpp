@@ -20,10 +20,10 @@
 #include <glm/trigonometric.hpp>
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,19 +31,21 @@ namespace {
 using engine::input::Input;
 
 // How the autopilot plays; distances in metres, times in game seconds.
-constexpr float EngageRange = 9.0f;   // an enemy that has not noticed the player is fought this close
-constexpr float ThrowRange = 7.0f;    // thrown objects drop under gravity; closer throws land
+constexpr float EngageRange = 9.0f; // an enemy that has not noticed the player is fought this close
+constexpr float ThrowRange = 7.0f;  // thrown objects drop under gravity; closer throws land
 constexpr float DoorThrowRange = 4.5f;
 constexpr float WallThrowRange = 5.5f; // far enough that the blast does not reach the thrower
-constexpr float AimStrength = 0.12f;  // a stick push that turns the character but hardly moves it
-constexpr int AlignedFrames = 5;      // held objects settle on the springs before a throw
+constexpr float AimStrength = 0.12f;   // a stick push that turns the character but hardly moves it
+constexpr int AlignedFrames = 5;       // held objects settle on the springs before a throw
 constexpr float GridCell = 0.3f;
-constexpr float BodyRadius = 0.42f;   // the character's girth and a little room
-constexpr double GridAge = 3.0;       // walls break, doors open, lift bars move: look again
+constexpr float BodyRadius = 0.42f; // the character's girth and a little room
+constexpr double GridAge = 3.0;     // walls break, doors open, lift bars move: look again
 constexpr double PathAge = 0.8;
 constexpr double StuckAfter = 1.2;
 
-glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 Ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
 
 glm::vec2 Unit(glm::vec2 v) {
     const float length = glm::length(v);
@@ -70,20 +72,25 @@ bool Blocks(const engine::physics::Collider& collider) {
 float ShotSpeed() {
     const StaticData* data = Service<StaticData>::Get();
     const float speed =
-        data ? data->GunShootPower + data->GunShootPowerStep * static_cast<float>(Progress::ShootPowerLevel()) : 20.0f;
+        data ? data->GunShootPower + data->GunShootPowerStep * static_cast<float>(Progress::ShootPowerLevel())
+             : 20.0f;
     return speed > 1.0f ? speed : 20.0f;
 }
 
 float MassLimit() {
     const StaticData* data = Service<StaticData>::Get();
-    return data ? data->GunMassMax + data->GunMassMaxStep * static_cast<float>(Progress::MassPowerLevel()) : 5.0f;
+    return data ? data->GunMassMax + data->GunMassMaxStep * static_cast<float>(Progress::MassPowerLevel())
+                : 5.0f;
 }
 
 } // namespace
 
-AutoPilot::AutoPilot(uint32_t seed, bool playOn) : _random(seed), _playOn(playOn) {}
+AutoPilot::AutoPilot(uint32_t seed, bool playOn) : _random(seed), _playOn(playOn) {
+}
 
-std::vector<AutoPlayReport> AutoPilot::TakeFinished() { return std::exchange(_finished, {}); }
+std::vector<AutoPlayReport> AutoPilot::TakeFinished() {
+    return std::exchange(_finished, {});
+}
 
 void AutoPilot::Think(engine::Engine& engine) {
     const double now = engine.GetClock().GameTime();
@@ -234,7 +241,8 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
 
     // Fight whoever comes for the player, or stands close; hunt the rest when they bar the way.
     int enemy = Aiming::ChooseEnemy(me, view.Enemies, EngageRange);
-    if (enemy < 0 && !liftReachable && view.Doors.empty() && view.BrickWalls.empty() && !view.Enemies.empty()) {
+    if (enemy < 0 && !liftReachable && view.Doors.empty() && view.BrickWalls.empty() &&
+        !view.Enemies.empty()) {
         float nearest = std::numeric_limits<float>::max();
         for (size_t i = 0; i < view.Enemies.size(); ++i) {
             const float d = glm::distance(me, view.Enemies[i].Position);
@@ -284,7 +292,8 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
             _doing = "aiming at an enemy";
             // Lead a walking enemy by the time the throw takes to get there.
             const float flight = glm::distance(Ground(view.Muzzle), foe.Position) / ShotSpeed();
-            AimAndThrow(view, foe.Position + moving[enemy] * flight, foe.Boss ? 0.9f : 0.55f, ThrowRange, now);
+            AimAndThrow(view, foe.Position + moving[enemy] * flight, foe.Boss ? 0.9f : 0.55f, ThrowRange,
+                        now);
             return;
         }
         if (view.Held > 0 && Reachable(me, foe.Position, now)) {
@@ -294,7 +303,8 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
         }
     }
     if (enemy >= 0 && view.Held == 0 &&
-        (glm::distance(me, view.Enemies[enemy].Position) <= ThrowRange || Reachable(me, view.Enemies[enemy].Position, now))) {
+        (glm::distance(me, view.Enemies[enemy].Position) <= ThrowRange ||
+         Reachable(me, view.Enemies[enemy].Position, now))) {
         const SeenEnemy& foe = view.Enemies[enemy];
         // Empty-handed with one that noticed the player at arm's length: back off first.
         // Only into open ground: pressed into a corner, it fetches or fights instead.
@@ -327,8 +337,8 @@ void AutoPilot::PlayLevel(const LevelView& view, double now) {
     for (const LevelView::Thing& thing : view.Loose) {
         // A key knocked off the level, or onto ground there is no walk to, is out of play.
         const glm::vec2 at = Ground(thing.Position);
-        if (thing.Key && !thing.Held && thing.Position.y > view.Player.y - 2.0f && glm::distance(me, at) < keyDistance &&
-            (glm::distance(me, at) < 5.0f || Reachable(me, at, now))) {
+        if (thing.Key && !thing.Held && thing.Position.y > view.Player.y - 2.0f &&
+            glm::distance(me, at) < keyDistance && (glm::distance(me, at) < 5.0f || Reachable(me, at, now))) {
             keyDistance = glm::distance(me, at);
             key = at;
         }
@@ -429,21 +439,24 @@ void AutoPilot::Fetch(const LevelView& view, glm::vec2 at, double now) {
 }
 
 bool AutoPilot::Ignored(glm::vec2 at) const {
-    return std::any_of(_ignored.begin(), _ignored.end(),
-                       [at](const std::pair<glm::vec2, double>& given) { return glm::distance(given.first, at) < 0.6f; });
+    return std::any_of(_ignored.begin(), _ignored.end(), [at](const std::pair<glm::vec2, double>& given) {
+        return glm::distance(given.first, at) < 0.6f;
+    });
 }
 
 bool AutoPilot::ThrowLineClear(glm::vec2 me, glm::vec2 target) const {
     // The target itself stands on blocked cells: the line has to be open up to a metre short of it.
     const float distance = glm::distance(me, target);
-    return _grid.Empty() || distance < 1.2f || _grid.Clear(me, me + (target - me) * ((distance - 1.0f) / distance));
+    return _grid.Empty() || distance < 1.2f ||
+           _grid.Clear(me, me + (target - me) * ((distance - 1.0f) / distance));
 }
 
 std::optional<glm::vec2> AutoPilot::OpenGroundAway(glm::vec2 me, glm::vec2 from) const {
     const glm::vec2 away = Unit(me - from) == glm::vec2(0.0f) ? glm::vec2(0.0f, -1.0f) : Unit(me - from);
     for (const float degrees : {0.0f, 35.0f, -35.0f, 70.0f, -70.0f, 105.0f, -105.0f}) {
         const float a = glm::radians(degrees);
-        const glm::vec2 step{away.x * std::cos(a) - away.y * std::sin(a), away.x * std::sin(a) + away.y * std::cos(a)};
+        const glm::vec2 step{away.x * std::cos(a) - away.y * std::sin(a),
+                             away.x * std::sin(a) + away.y * std::cos(a)};
         const glm::vec2 to = me + step * 3.0f;
         if (_grid.Empty() || (_grid.IsOpen(to) && _grid.Clear(me, to))) {
             return to;
@@ -459,7 +472,8 @@ bool AutoPilot::Reachable(glm::vec2 from, glm::vec2 to, double now) {
     // Paths are dear to find every frame: a recent answer for about the same ends will do.
     constexpr double Fresh = 0.5;
     for (const KnownWay& way : _ways) {
-        if (now - way.At < Fresh && glm::distance(way.From, from) < 1.0f && glm::distance(way.To, to) < 1.0f) {
+        if (now - way.At < Fresh && glm::distance(way.From, from) < 1.0f &&
+            glm::distance(way.To, to) < 1.0f) {
             return way.Open;
         }
     }
@@ -493,7 +507,8 @@ void AutoPilot::Travel(const LevelView& view, glm::vec2 goal, double now, float 
         std::uniform_real_distribution<float> turn(-2.2f, 2.2f);
         const float angle = turn(_random);
         const glm::vec2 base = direction == glm::vec2(0.0f) ? glm::vec2(0.0f, 1.0f) : direction;
-        _wiggle = {base.x * std::cos(angle) - base.y * std::sin(angle), base.x * std::sin(angle) + base.y * std::cos(angle)};
+        _wiggle = {base.x * std::cos(angle) - base.y * std::sin(angle),
+                   base.x * std::sin(angle) + base.y * std::cos(angle)};
         _wiggleUntil = now + 0.5;
         _movedAt = now;
         _pathAt = -1.0;
@@ -657,8 +672,11 @@ std::optional<size_t> AutoPilot::NearestAmmo(const LevelView& view, bool keysToo
 
 std::string AutoPilot::Where() const {
     char text[160];
-    std::snprintf(text, sizeof(text), "at (%.1f, %.1f) height %.1f, path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f), stick ring at (%.0f, %.0f)", _seenAt.x,
-                  _seenAt.y, _seenHeight, _pathGoal.x, _pathGoal.y, _path.HasPath() ? "found" : "none",
-                  _finger == Finger::Down ? "down" : "up", _at.x, _at.y, _ring.x + _ring.z * 0.5f, _ring.y + _ring.w * 0.5f);
+    std::snprintf(text, sizeof(text),
+                  "at (%.1f, %.1f) height %.1f, path to (%.1f, %.1f) %s, finger %s at (%.0f, %.0f), stick "
+                  "ring at (%.0f, %.0f)",
+                  _seenAt.x, _seenAt.y, _seenHeight, _pathGoal.x, _pathGoal.y,
+                  _path.HasPath() ? "found" : "none", _finger == Finger::Down ? "down" : "up", _at.x, _at.y,
+                  _ring.x + _ring.z * 0.5f, _ring.y + _ring.w * 0.5f);
     return text;
 }

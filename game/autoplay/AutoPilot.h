@@ -81,7 +81,7 @@ private:
     Finger _wantFinger = Finger::Up;
     glm::vec2 _at{0.0f};
     glm::vec2 _wantAt{0.0f};
-    int _tapFrames = 0; // a tap lifts after this many frames
+    int _tapFrames = 0;  // a tap lifts after this many frames
     int _restFrames = 0; // frames to keep the finger up after a throw
 
     // The level being played: a new scene load starts over.
@@ -93,7 +93,7 @@ private:
     int _moneyAtStart = 0;
     bool _moneyRead = false;
     GameState _lastState = GameState::BeforePlay;
-    size_t _standing = 0; // enemies standing at the last look
+    size_t _standing = 0;                // enemies standing at the last look
     std::vector<glm::vec2> _seenEnemies; // where they stood then
     double _lookedAt = -1.0;
     glm::vec2 _retreat{0.0f};
@@ -117,9 +117,9 @@ private:
     double _movedAt = 0.0;
     double _wiggleUntil = -1.0;
     glm::vec2 _wiggle{0.0f};
-    int _ringless = 0; // frames the finger has been down with no ring under it
-    int _aligned = 0; // frames in a row a throw would have hit
-    double _aiming = -1.0; // when the aim at the current target began
+    int _ringless = 0;      // frames the finger has been down with no ring under it
+    int _aligned = 0;       // frames in a row a throw would have hit
+    double _aiming = -1.0;  // when the aim at the current target began
     double _aimedAt = -1.0; // the last look that aimed
     double _pressAt = 0.0;
     glm::vec2 _fetching{1e9f};

@@ -11,5 +11,5 @@ struct AutoPlayReport {
     int Coins = 0;          // money gained in the run
     int Shots = 0;          // finger lifts that threw something
     int Deaths = 0;
-    int Kills = 0;          // enemies seen standing that went down
+    int Kills = 0; // enemies seen standing that went down
 };

@@ -7,7 +7,8 @@
 #include <limits>
 #include <queue>
 
-FloorGrid::FloorGrid(glm::vec2 min, glm::vec2 max, float cell, const std::function<bool(float, float)>& blocked)
+FloorGrid::FloorGrid(glm::vec2 min, glm::vec2 max, float cell,
+                     const std::function<bool(float, float)>& blocked)
     : _min(min), _cell(cell) {
     if (!(cell > 0.0f) || !(max.x > min.x) || !(max.y > min.y)) {
         return;

@@ -40,7 +40,8 @@ using engine::scene::Object;
 
 } // namespace
 
-std::optional<glm::vec4> LevelView::FindButton(const engine::scene::SceneManager& scenes, std::string_view name) {
+std::optional<glm::vec4> LevelView::FindButton(const engine::scene::SceneManager& scenes,
+                                               std::string_view name) {
     for (const Object* object : scenes.AllObjects()) {
         if (object->Name != name || !object->ActiveInHierarchy()) {
             continue;
@@ -56,13 +57,18 @@ std::optional<glm::vec4> LevelView::FindButton(const engine::scene::SceneManager
 
 namespace {
 
-bool Near(const glm::vec4& a, const glm::vec4& b) { return glm::distance(a, b) < 0.02f; }
+bool Near(const glm::vec4& a, const glm::vec4& b) {
+    return glm::distance(a, b) < 0.02f;
+}
 
-glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
+glm::vec2 Ground(const glm::vec3& p) {
+    return {p.x, p.z};
+}
 
 } // namespace
 
-LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t targetMask, uint32_t obstacleMask) {
+LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t targetMask,
+                          uint32_t obstacleMask) {
     LevelView view;
     view.Screen = engine::ui::UiModule::CurrentScreenSize();
     // The registry keeps the last level's data until this level's Game has started and set its own.
@@ -98,7 +104,8 @@ LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t ta
         view.Forward = player->GetTransform().Forward();
     }
 
-    for (const engine::physics::Rigidbody* rigidbody : scenes.FindObjectsOfType<engine::physics::Rigidbody>()) {
+    for (const engine::physics::Rigidbody* rigidbody :
+         scenes.FindObjectsOfType<engine::physics::Rigidbody>()) {
         const Object& object = rigidbody->GetObject();
         const int layer = object.GetLayer();
         const bool held = layer == GunLayers::Held;
@@ -156,7 +163,8 @@ LevelView LevelView::Look(const engine::scene::SceneManager& scenes, uint32_t ta
         const FieldOfView* cone = enemy->FieldOfView.Get();
         const engine::render::MeshRenderer* tint = cone ? cone->viewMeshRenderer.Get() : nullptr;
         const ::EnemyStats* stats = enemy->EnemyStats.Get();
-        seen.Alerted = tint && stats && tint->HasOwnMaterial() && Near(tint->GetColor(), stats->ViewTriggerColor);
+        seen.Alerted =
+            tint && stats && tint->HasOwnMaterial() && Near(tint->GetColor(), stats->ViewTriggerColor);
         const glm::vec3 to = at + glm::vec3(0.0f, 1.0f, 0.0f) - eye;
         seen.InSight = glm::length(to) < 1e-3f ||
                        !engine::physics::Physics::Raycast(eye, to, glm::length(to), obstacleMask).has_value();

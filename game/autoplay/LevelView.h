@@ -29,10 +29,10 @@ struct LevelView {
     };
 
     GameState State = GameState::BeforePlay;
-    bool Level = false;                       // a level with a player is loaded
-    std::optional<glm::vec4> StartButton;     // screen rects (x, y, w, h) of buttons that take a press
+    bool Level = false;                   // a level with a player is loaded
+    std::optional<glm::vec4> StartButton; // screen rects (x, y, w, h) of buttons that take a press
     std::optional<glm::vec4> RestartButton;
-    std::optional<glm::vec4> StickBase;       // the joystick's ring on screen, when it shows
+    std::optional<glm::vec4> StickBase; // the joystick's ring on screen, when it shows
     glm::vec2 Screen{540.0f, 960.0f};
 
     bool PlayerAlive = false;
@@ -46,7 +46,7 @@ struct LevelView {
 
     std::vector<Thing> Loose; // grabbable bodies, held ones included
     std::vector<glm::vec3> Doors;
-    std::vector<glm::vec3> Chests; // closed ones
+    std::vector<glm::vec3> Chests;     // closed ones
     std::vector<glm::vec3> BrickWalls; // breakable walls still standing: centres of their pieces
     std::vector<SeenEnemy> Enemies;
     std::vector<glm::vec3> EnemyPositions; // the same enemies, in 3D
@@ -55,6 +55,8 @@ struct LevelView {
     /// Reads it all off the running scene: `targetMask` holds the layers of loose objects the gun
     /// takes, `obstacleMask` the layers that block a throw.
     /// The screen rect of the active button of that name that takes a press now, if there is one.
-    static std::optional<glm::vec4> FindButton(const engine::scene::SceneManager& scenes, std::string_view name);
-    static LevelView Look(const engine::scene::SceneManager& scenes, uint32_t targetMask, uint32_t obstacleMask);
+    static std::optional<glm::vec4> FindButton(const engine::scene::SceneManager& scenes,
+                                               std::string_view name);
+    static LevelView Look(const engine::scene::SceneManager& scenes, uint32_t targetMask,
+                          uint32_t obstacleMask);
 };

@@ -12,7 +12,10 @@ public:
     explicit PathFollower(float reach = 0.35f) : _reach(reach) {}
 
     void SetPath(std::vector<glm::vec2> corners);
-    void Clear() { _corners.clear(); _next = 0; }
+    void Clear() {
+        _corners.clear();
+        _next = 0;
+    }
     bool HasPath() const { return !_corners.empty(); }
     /// The last corner is reached.
     bool Arrived() const { return !_corners.empty() && _next >= _corners.size(); }

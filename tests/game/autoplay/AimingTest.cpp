@@ -14,8 +14,7 @@ TEST(Aiming, ChoosesWhomToFight) {
         {"nobody", {}, -1},
         {"the nearer of two calm ones in range", {{{0, 6}}, {{0, 3}}}, 1},
         {"a calm one out of range is left alone", {{{0, 12}}}, -1},
-        {"one that noticed the player goes before a nearer calm one",
-         {{{0, 2}}, {{0, 15}, true}}, 1},
+        {"one that noticed the player goes before a nearer calm one", {{{0, 2}}, {{0, 15}, true}}, 1},
         {"the nearer of two that noticed", {{{0, 14}, true}, {{5, 5}, true}}, 1},
         {"one behind a wall is not fought, even alerted", {{{0, 4}, true, false, false}, {{0, 8}}}, 1},
     };

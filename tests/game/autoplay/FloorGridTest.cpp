@@ -7,7 +7,9 @@
 namespace {
 
 // A 10 x 10 m yard with a wall across z = 0 from x = -5 to x = 3: the way round is the gap at x > 3.
-bool WallWithGap(float x, float z) { return z > -0.4f && z < 0.4f && x < 3.0f; }
+bool WallWithGap(float x, float z) {
+    return z > -0.4f && z < 0.4f && x < 3.0f;
+}
 
 float Length(const std::vector<glm::vec2>& corners) {
     float total = 0.0f;
@@ -52,7 +54,8 @@ TEST(FloorGrid, NoPathThroughAClosedWall) {
 TEST(FloorGrid, EndsOnBlockedCellsMoveToTheNearestOpenOne) {
     // A goal inside a post's girth (the lift's point between its posts, a door's lock) is walked
     // up to; a goal far inside a wall is not reachable.
-    const FloorGrid grid({-5, -5}, {5, 5}, 0.25f, [](float x, float z) { return std::abs(x) < 1.0f && std::abs(z) < 1.0f; });
+    const FloorGrid grid({-5, -5}, {5, 5}, 0.25f,
+                         [](float x, float z) { return std::abs(x) < 1.0f && std::abs(z) < 1.0f; });
     const std::vector<glm::vec2> near = grid.FindPath({-4, 0}, {-0.8f, 0});
     ASSERT_FALSE(near.empty());
     EXPECT_FALSE(grid.IsOpen({-0.8f, 0}));
@@ -65,7 +68,8 @@ TEST(FloorGrid, EndsOnBlockedCellsMoveToTheNearestOpenOne) {
 
 TEST(FloorGrid, DoesNotSqueezeBetweenTwoBlocksTouchingAtACorner) {
     // Two open quadrants that meet only at the origin: no body passes there.
-    const FloorGrid grid({-3, -3}, {3, 3}, 0.5f, [](float x, float z) { return !((x < 0 && z < 0) || (x > 0 && z > 0)); });
+    const FloorGrid grid({-3, -3}, {3, 3}, 0.5f,
+                         [](float x, float z) { return !((x < 0 && z < 0) || (x > 0 && z > 0)); });
     EXPECT_TRUE(grid.FindPath({-2, -2}, {2, 2}).empty());
     EXPECT_FALSE(grid.Clear({-1, -1}, {1, 1}));
     EXPECT_TRUE(grid.Clear({-2, -2}, {-1, -1}));
