@@ -99,11 +99,9 @@ void AutoPilot::Think(engine::Engine& engine) {
     const uint32_t obstacleMask = data && data->ObstacleMask ? data->ObstacleMask : 1u << 11;
     const LevelView view = LevelView::Look(engine.Scenes(), targetMask, obstacleMask);
 
-    if (!_moneyRead) {
-        _moneyAtStart = Progress::Money();
-        _moneyRead = true;
+    if (_firstStart >= 0.0 && !_report.Won) {
+        _report.Coins = Progress::Money() - _moneyAtStart;
     }
-    _report.Coins = Progress::Money() - _moneyAtStart;
     if (_firstStart >= 0.0 && !_report.Won) {
         _report.Played = static_cast<float>(now - _firstStart);
     }
@@ -127,7 +125,6 @@ void AutoPilot::Think(engine::Engine& engine) {
         if (_report.Won) {
             // The next level: a report of its own.
             _report = AutoPlayReport{};
-            _moneyAtStart = Progress::Money();
             _firstStart = -1.0;
             _lastState = GameState::BeforePlay;
         }
@@ -149,6 +146,8 @@ void AutoPilot::Think(engine::Engine& engine) {
             _startedAt = now;
             if (_firstStart < 0.0) {
                 _firstStart = now;
+                // The level's own coins: what the menu or the last win screen paid is not counted.
+                _moneyAtStart = Progress::Money();
             }
             _standing = view.Enemies.size();
             _report.Level = engine.Scenes().ActiveSceneName();

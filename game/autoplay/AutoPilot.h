@@ -90,8 +90,7 @@ private:
     double _startedAt = -1.0;
     double _firstStart = -1.0;
     double _lostAt = -1.0;
-    int _moneyAtStart = 0;
-    bool _moneyRead = false;
+    int _moneyAtStart = 0; // the money at the level's first start press
     GameState _lastState = GameState::BeforePlay;
     size_t _standing = 0;                // enemies standing at the last look
     std::vector<glm::vec2> _seenEnemies; // where they stood then
