@@ -99,6 +99,8 @@ std::string_view CommandLine::Usage() {
            "  --record FILE          record every input of the session into FILE (for --replay)\n"
            "  --replay FILE          play a recorded session in the window, on its scene, seed,\n"
            "                         frame times and saved values, and check that it ends the same\n"
+           "  --autoplay             the autopilot plays through the pointer, level after level, and\n"
+           "                         prints each level's outcome (preferences in memory unless --prefs)\n"
            "  --help                 print this and quit\n";
 }
 
@@ -118,6 +120,10 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
         }
         if (option == "--profile") {
             out.Profile = true;
+            continue;
+        }
+        if (option == "--autoplay") {
+            out.Autoplay = true;
             continue;
         }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",
@@ -194,7 +200,7 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             {sceneGiven, "--scene"},        {!scenarioFile.empty(), "--scenario"},
             {!out.Record.empty(), "--record"}, {out.Seed.has_value(), "--seed"},
             {out.FrameTime > 0.0f, "--frame-time"}, {!out.Prefs.empty(), "--prefs"},
-            {!out.Language.empty(), "--lang"}};
+            {!out.Language.empty(), "--lang"}, {out.Autoplay, "--autoplay"}};
         for (const auto& [given, name] : clashes) {
             if (given) {
                 return std::string("--replay plays the recording's own scene, seed, frame times, saves and "

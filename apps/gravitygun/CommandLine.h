@@ -29,6 +29,7 @@ struct CommandLine {
     std::string Record;                  // record the session's input into this file; empty: none
     std::optional<sim::Recording> Replay; // play a recorded session instead of the mouse and keys
     SDKInterfaceDesktopSettings Sdk; // the SDK stand-in's flags and answers (--sdk-settings, --sdk)
+    bool Autoplay = false; // the autopilot plays, level after level
     bool Help = false; // --help: print Usage() and do nothing else
 
     /// Reads the arguments (without the program's name) into `out`. Returns an empty string when

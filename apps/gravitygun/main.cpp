@@ -22,6 +22,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screenshot.h"
 #include "engine/ui/UiModule.h"
+#include "game/autoplay/AutoPilot.h"
 #include "game/core/Game.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 #include "game/ui/localization/Localization.h"
@@ -29,8 +30,10 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,10 @@ int Run(const app::CommandLine& options) {
         // A scene that does not load, now or at the end of any frame, stops the game and puts
         // its error on the screen.
         scenes.LoadSceneNow(options.Scene);
+        std::optional<AutoPilot> pilot;
+        if (options.Autoplay) {
+            pilot.emplace(options.Seed.value_or(1), true);
+        }
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         float lastFrameSeconds = 1.0f / 60.0f;
@@ -215,6 +222,14 @@ int Run(const app::CommandLine& options) {
                             std::cerr << "gravitygun: " << replay->File << ": frame " << ticks + 1 << ", event " << i
                                       << ": " << problem << "\n";
                         }
+                    }
+                }
+                if (pilot) {
+                    pilot->Think(engine);
+                    for (const AutoPlayReport& level : pilot->TakeFinished()) {
+                        std::printf("gravitygun: autopilot won %s in %.1f s: coins %d, shots %d, deaths %d\n",
+                                    level.Level.c_str(), level.TimeToWin, level.Coins, level.Shots,
+                                    level.Deaths);
                     }
                 }
                 if (engine::input::Input::GetKeyDown("F1")) {
@@ -323,7 +338,7 @@ int main(int argc, char** argv) {
         }
     } else if (!options.Prefs.empty()) {
         engine::prefs::Prefs::Open(options.Prefs);
-    } else if (!options.Script && options.ScreenshotAt < 0) {
+    } else if (!options.Script && options.ScreenshotAt < 0 && !options.Autoplay) {
         if (const std::string file = engine::platform::Window::PreferencesFile(); !file.empty()) {
             engine::prefs::Prefs::Open(file);
         } else {

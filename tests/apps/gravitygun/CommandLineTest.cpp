@@ -22,7 +22,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     CommandLine line;
     ASSERT_EQ(Parse({"--scene", "Demo", "--prefs", "p.sqlite", "--frames", "90", "--screenshot-at", "40",
                      "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile",
-                     "--sdk", "network=false", "--sdk", "videoSeconds=2", "--lang", "en-us"},
+                     "--autoplay", "--sdk", "network=false", "--sdk", "videoSeconds=2", "--lang", "en-us"},
                     line),
               "");
     EXPECT_EQ(line.Scene, "Demo");
@@ -35,6 +35,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     EXPECT_EQ(line.Seed, 4294967295u);
     EXPECT_TRUE(line.ShowOverlay);
     EXPECT_TRUE(line.Profile);
+    EXPECT_TRUE(line.Autoplay);
     EXPECT_FALSE(line.Sdk.Network);
     EXPECT_FLOAT_EQ(line.Sdk.VideoSeconds, 2.0f);
     EXPECT_EQ(line.Language, "en-us");
@@ -42,7 +43,8 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--record FILE", "--replay FILE", "--help"}) {
+          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--record FILE", "--replay FILE", "--autoplay",
+          "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
