@@ -42,7 +42,9 @@ public:
     Pool(uint32_t typeIndex, EntityTable& table)
         : PoolBase(TypeName<T>(), typeIndex, table, kStorageless ? &_flag : nullptr,
                    kStorageless ? 0 : static_cast<uint32_t>(sizeof(T))) {
-        if constexpr (!kStorageless) {
+        if constexpr (kStorageless) {
+            _dense.reserve(64); // a flag's holders
+        } else {
             _dense.resize(std::min<size_t>(kFirstChunk, 64));
             AddChunk(0);
         }
