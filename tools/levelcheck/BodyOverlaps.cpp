@@ -1,4 +1,5 @@
 #include "tools/levelcheck/BodyOverlaps.h"
+#include "tools/levelcheck/Units.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/DebugShape.h"
@@ -22,21 +23,6 @@ using engine::physics::DebugShape;
 using engine::physics::Rigidbody;
 
 btVector3 Bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-
-// Rounded to centimetres first, so that a hair below zero does not print as "-0.00".
-float Shown(float value) { return std::round(value * 100.0f) / 100.0f + 0.0f; }
-
-std::string At(const glm::vec3& p) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", Shown(p.x), Shown(p.y), Shown(p.z));
-    return text;
-}
-
-std::string Metres(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2f m", value);
-    return text;
-}
 
 /// The level's colliders in a collision world of their own, where Bullet measures how deep each
 /// pair goes into each other without moving anything.

@@ -1,6 +1,7 @@
 #include "tools/levelcheck/LevelCheck.h"
 
 #include "tools/levelcheck/BodyOverlaps.h"
+#include "tools/levelcheck/Units.h"
 
 #include "engine/nav/NavHit.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -30,21 +31,6 @@ namespace levelcheck {
 namespace {
 
 using engine::scene::Object;
-
-// Rounded to centimetres first, so that a hair below zero does not print as "-0.00".
-float Shown(float value) { return std::round(value * 100.0f) / 100.0f + 0.0f; }
-
-std::string At(const glm::vec3& p) {
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%.2f, %.2f, %.2f)", Shown(p.x), Shown(p.y), Shown(p.z));
-    return text;
-}
-
-std::string Metres(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.2f m", value);
-    return text;
-}
 
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
