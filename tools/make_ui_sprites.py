@@ -19,6 +19,11 @@ Sprites (sizes in pixels; the nine-slice border to use in an Image's "Border"):
     Play.png    128 x 128 right-pointing triangle with rounded corners (start)
     Gravity.png 128 x 128 a dot with two arcs opening towards it (the gun's pull)
     Edge.png    128 x 128 clear in the middle, fading in towards every edge (the hit flash)
+    Weight.png  128 x 128 kettlebell: a ring handle over a heavy rounded body (capacity upgrade)
+    Shooting.png 128 x 128 bullet flying right with three speed lines (shot upgrade)
+    Pharmacy.png 128 x 128 heart with a white cross cut out (health upgrade)
+    Video.png   128 x 128 screen with a play triangle cut out (rewarded video badge)
+    Rays.png    256 x 256 sixteen soft rays from the centre, fading out (glow behind prizes)
 """
 
 import argparse
@@ -227,6 +232,85 @@ def edge(size=128, reach=0.3):
     return size, size, rasterise(size, size, shade)
 
 
+def weight(size=128):
+    c = size / 2
+
+    def shade(x, y):
+        # Handle: a ring above; body: a wide disc flattened at the bottom.
+        dh = math.hypot(x - c, y - size * 0.34)
+        if size * 0.13 <= dh <= size * 0.22 and y < size * 0.45:
+            return 0.86, 1.0
+        db = math.hypot((x - c) / 1.05, y - size * 0.64)
+        if db <= size * 0.3 and y <= size * 0.88:
+            # Lit from the top left, with a darker band across the middle.
+            lit = 1.0 - 0.25 * ((x + y) / size - 0.7)
+            band = abs(y - size * 0.66) < size * 0.035
+            return min(1.0, (0.7 if band else lit)), 1.0
+        return 1.0, 0.0
+    return size, size, rasterise(size, size, shade)
+
+
+def shooting(size=128):
+    def shade(x, y):
+        u, v = x / size, y / size
+        # The bullet: a body from u 0.42 to 0.7 and a round nose to u 0.86.
+        if abs(v - 0.5) <= 0.13:
+            if 0.42 <= u <= 0.7:
+                return (0.8 if u < 0.48 else 1.0), 1.0
+            if u > 0.7 and math.hypot(u - 0.7, (v - 0.5) * 1.23) <= 0.16:
+                return 1.0, 1.0
+        # Speed lines behind it, shorter towards the edges.
+        for lv, start in ((0.32, 0.2), (0.5, 0.1), (0.68, 0.2)):
+            if abs(v - lv) <= 0.035 and start <= u <= 0.36:
+                return 1.0, 1.0
+        return 1.0, 0.0
+    return size, size, rasterise(size, size, shade)
+
+
+def pharmacy(size=128):
+    def shade(x, y):
+        u, v = x / size - 0.5, y / size - 0.5
+        # A heart: two discs over a triangle pointing down.
+        lobes = math.hypot(u - 0.18, v + 0.12) <= 0.23 or math.hypot(u + 0.18, v + 0.12) <= 0.23
+        point = v >= -0.12 and abs(u) <= 0.405 * (0.4 - v) / 0.52 and v <= 0.4
+        if not (lobes or point):
+            return 1.0, 0.0
+        cross = (abs(u) <= 0.055 and -0.2 <= v <= 0.12) or (abs(v + 0.04) <= 0.055 and abs(u) <= 0.16)
+        if cross:
+            return 1.0, 0.0
+        return min(1.0, max(0.0, 1.0 - 0.2 * (u + v + 0.5))), 1.0
+    return size, size, rasterise(size, size, shade)
+
+
+def video(size=128):
+    def shade(x, y):
+        u, v = x / size, y / size
+        if not inside_rounded_rect(x - 0.1 * size, y - 0.2 * size, 0.8 * size, 0.6 * size, 16):
+            return 1.0, 0.0
+        # The play triangle cut out of the screen.
+        if u >= 0.41 and abs(v - 0.5) <= (0.66 - u) * 0.62 and u <= 0.66:
+            return 1.0, 0.0
+        return 1.0, 1.0
+    return size, size, rasterise(size, size, shade)
+
+
+def rays(size=256, count=16):
+    c = size / 2
+
+    def shade(x, y):
+        d = math.hypot(x - c, y - c) / c
+        if d >= 1.0:
+            return 1.0, 0.0
+        angle = math.atan2(y - c, x - c)
+        # Each ray widens with the distance; soft sides, fading to nothing at the rim.
+        wave = 0.5 + 0.5 * math.cos(angle * count)
+        ray = max(0.0, (wave - 0.55) / 0.45)
+        fade = (1.0 - d) ** 1.4
+        core = max(0.0, 1.0 - d / 0.35)
+        return 1.0, min(1.0, ray * fade + 0.5 * core * core)
+    return size, size, rasterise(size, size, shade)
+
+
 SPRITES = {
     "Panel.png": panel,
     "Button.png": button,
@@ -239,6 +323,11 @@ SPRITES = {
     "Play.png": play,
     "Gravity.png": gravity,
     "Edge.png": edge,
+    "Weight.png": weight,
+    "Shooting.png": shooting,
+    "Pharmacy.png": pharmacy,
+    "Video.png": video,
+    "Rays.png": rays,
 }
 
 

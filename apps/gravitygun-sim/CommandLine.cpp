@@ -1,11 +1,14 @@
 #include "apps/gravitygun-sim/CommandLine.h"
 
+#include "apps/gravitygun-sim/Autoplay.h"
+#include "apps/gravitygun-sim/Recording.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/LoadError.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
@@ -13,12 +16,17 @@ namespace sim {
 namespace {
 
 constexpr const char* UsageLine =
-    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
-    "                      [--lang CODE]\n";
+    "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play | --replay FILE) [--trace] [--account]\n"
+    "                      [--prefs FILE] [--lang CODE] [--record FILE]\n"
+    "       gravitygun-sim [--assets DIR] --autoplay [--scene NAME]... [--seed N] [--seeds N]\n"
+    "                      [--time-limit SECONDS] [--trace]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
     "  --play           play the demo (DIR/demo/play.scenario.json) and tell what happened\n"
+    "  --record FILE    record the run's input and end state into FILE, for --replay\n"
+    "  --replay FILE    play a recorded run again and check that it ends in the recorded state\n"
+    "                   (its scene, seed, saved values and language come from the file)\n"
     "  --trace          print log lines, game state changes and watched values frame by frame\n"
     "  --account        end with what the run did: touches, objects grabbed and fired, coins,\n"
     "                   the state reached, frames and frame times (--play always does)\n"
@@ -27,9 +35,16 @@ constexpr const char* OptionsText =
     "  --sdk KEY=VALUE  one of them (network=false, getVideoFlag=false, videoSeconds=1, ...)\n"
     "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
+    "  --autoplay       the autopilot plays each level of DIR/data/Levels.json (or each --scene) from a\n"
+    "                   fresh start and tells per level: win or loss, time, coins, shots, deaths\n"
+    "  --scene NAME     with --autoplay: play this level, or a scene file (FILE.json); repeatable\n"
+    "  --seed N         with --autoplay: the seed of the game and of the autopilot (default 1)\n"
+    "  --seeds N        with --autoplay: play each level N times, on seeds --seed, --seed + 1, ...\n"
+    "  --time-limit S   with --autoplay: game seconds of play before a level counts as lost (240)\n"
     "  --help           print this and exit\n"
-    "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
-    "(a bad option, a scenario that does not load, a scene that fails to load)\n";
+    "exit codes: 0 every expectation held, 1 an expectation failed (or a replay ended elsewhere),\n"
+    "2 the run could not be made (a bad option, a scenario or recording that does not load, a scene\n"
+    "that fails to load)\n";
 
 int Problem(std::ostream& err, const std::string& problem) {
     err << "gravitygun-sim: " << problem << "\n"
@@ -44,7 +59,10 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     options.Out = &out;
     std::string scenarioFile;
     std::string prefsFile;
+    std::string replayFile;
     bool play = false;
+    bool autoplay = false;
+    AutoplayOptions pilot;
     SDKInterfaceDesktopSettings sdk;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -64,8 +82,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             options.Account = true;
             continue;
         }
-        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
-            arg != "--lang") {
+        if (arg == "--autoplay") {
+            autoplay = true;
+            continue;
+        }
+        if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" &&
+            arg != "--sdk-settings" && arg != "--lang" && arg != "--record" && arg != "--replay" &&
+            arg != "--scene" && arg != "--seed" && arg != "--seeds" && arg != "--time-limit") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -81,13 +104,63 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             }
         } else if (arg == "--lang") {
             options.Language = value;
+        } else if (arg == "--record") {
+            options.Record = value;
+        } else if (arg == "--replay") {
+            replayFile = value;
+        } else if (arg == "--scene") {
+            pilot.Scenes.push_back(value);
+        } else if (arg == "--seed" || arg == "--seeds" || arg == "--time-limit") {
+            char* end = nullptr;
+            const double number = std::strtod(value.c_str(), &end);
+            const bool seconds = arg == "--time-limit";
+            const bool fine = seconds ? number > 0 && number < 1e6
+                                      : number >= (arg == "--seeds" ? 1 : 0) &&
+                                            number <= (arg == "--seeds" ? 1000 : 4294967295.0) &&
+                                            number == static_cast<uint32_t>(number);
+            if (value.empty() || *end != '\0' || !fine) {
+                return Problem(err, arg + " needs " +
+                                        (seconds            ? "a number of seconds"
+                                         : arg == "--seeds" ? "a count from 1 to 1000"
+                                                            : "a whole number") +
+                                        ", not '" + value.substr(0, 40) + "'");
+            }
+            if (arg == "--seed") {
+                pilot.Seed = static_cast<uint32_t>(number);
+            } else if (arg == "--seeds") {
+                pilot.Seeds = static_cast<uint32_t>(number);
+            } else {
+                pilot.TimeLimit = static_cast<float>(number);
+            }
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }
     }
-    if (play == !scenarioFile.empty()) {
-        return Problem(err, play ? "--play and --scenario exclude each other"
-                                 : "name a scenario (--scenario FILE) or --play");
+    if (autoplay) {
+        if (play || !scenarioFile.empty() || !replayFile.empty() || !options.Record.empty()) {
+            return Problem(err, "--autoplay excludes --play, --scenario, --replay and --record");
+        }
+        if (!std::filesystem::is_directory(options.Assets)) {
+            return Problem(err, "no assets folder at '" + options.Assets.string() + "'");
+        }
+        pilot.Assets = options.Assets;
+        pilot.Trace = options.Trace;
+        pilot.Language = options.Language;
+        SDKInterfaceDesktop::Configured() = sdk;
+        return RunAutoplay(pilot, out);
+    }
+    if (!pilot.Scenes.empty() || pilot.Seed != 1 || pilot.Seeds != 1 ||
+        pilot.TimeLimit != AutoplayOptions{}.TimeLimit) {
+        return Problem(err, "--scene, --seed, --seeds and --time-limit go with --autoplay");
+    }
+    if (int(play) + int(!scenarioFile.empty()) + int(!replayFile.empty()) != 1) {
+        return Problem(err, play || !scenarioFile.empty() || !replayFile.empty()
+                                ? "--play, --scenario and --replay exclude each other"
+                                : "name a scenario (--scenario FILE), --play or --replay FILE");
+    }
+    if (!replayFile.empty() && (!options.Record.empty() || !prefsFile.empty() || !options.Language.empty())) {
+        return Problem(err, "--replay takes its saved values, language and run from the recording; it does not "
+                            "take --record, --prefs or --lang");
     }
     if (!std::filesystem::is_directory(options.Assets)) {
         return Problem(err, "no assets folder at '" + options.Assets.string() + "'");
@@ -95,6 +168,23 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (play) {
         scenarioFile = (options.Assets / "demo" / "play.scenario.json").string();
         options.Account = true;
+    }
+    if (!replayFile.empty()) {
+        Recording recording;
+        try {
+            recording = Recording::Load(replayFile);
+        } catch (const engine::scene::LoadError& e) {
+            out << "FAIL " << e.what() << "\n";
+            return 2;
+        }
+        engine::prefs::Prefs::Close();
+        int result = 0;
+        {
+            Simulator simulator(options);
+            result = simulator.Replay(recording);
+        }
+        engine::prefs::Prefs::Close();
+        return result;
     }
     Scenario scenario;
     try {

@@ -1,5 +1,7 @@
 #include "apps/gravitygun-sim/Simulator.h"
 
+#include "apps/gravitygun-sim/EndState.h"
+#include "apps/gravitygun-sim/Recorder.h"
 #include "apps/gravitygun-sim/Steps.h"
 
 #include "engine/anim/Animator.h"
@@ -20,7 +22,10 @@
 #include "game/core/Game.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiModule.h"
 #include "game/publishing/KilnSDKInterface.h"
+#include "game/publishing/SDKInterfaceDesktop.h"
 #include "game/ui/localization/Localization.h"
 
 #include <glm/geometric.hpp>
@@ -527,7 +532,7 @@ bool Simulator::LoadFirstScene(const Scenario& scenario) {
     return loaded;
 }
 
-int Simulator::Run(const Scenario& scenario) {
+bool Simulator::Start(const Scenario& scenario) {
     engine::Random::Seed(scenario.Seed);
     // Every run meets a fresh SDK stand-in on the configured settings, as a fresh app start would.
     KilnSDKInterface::SetInstance(nullptr);
@@ -537,9 +542,51 @@ int Simulator::Run(const Scenario& scenario) {
     if (!_options.Language.empty()) {
         Localization::LoadAndChangeLanguage(_options.Language);
     }
-    if (!ApplyAssets(scenario) || !LoadFirstScene(scenario)) {
+    return ApplyAssets(scenario) && LoadFirstScene(scenario);
+}
+
+int Simulator::Run(const Scenario& scenario) {
+    // The saved values are taken before the scenario's own go over them.
+    const json savedBefore = Recorder::SavedPrefs();
+    if (!Start(scenario)) {
         return 2;
     }
+    std::unique_ptr<Recorder> recorder;
+    if (!_options.Record.empty()) {
+        Recording start;
+        start.Scene = scenario.Scene;
+        start.SceneFile = scenario.SceneFile;
+        start.Seed = scenario.Seed;
+        start.FrameTime = scenario.FrameTime;
+        const glm::vec2 screen = engine::ui::UiModule::CurrentScreenSize();
+        start.ScreenWidth = static_cast<int>(screen.x);
+        start.ScreenHeight = static_cast<int>(screen.y);
+        start.Language = _options.Language;
+        start.Prefs = savedBefore;
+        start.Prefs.update(scenario.Prefs);
+        start.Assets = scenario.Assets;
+        start.Sdk = Recorder::SdkSettings(SDKInterfaceDesktop::Configured());
+        std::string error;
+        recorder = Recorder::Open(_options.Record, start, error);
+        if (!recorder) {
+            Out() << "FAIL " << error << "\n";
+            return 2;
+        }
+    }
+    // The recording ends with the state the run ended in, whatever ended it.
+    const auto finish = [&](int result) {
+        if (recorder) {
+            std::string error;
+            const EndState end = EndState::Of(*_engine);
+            if (!recorder->Finish(end, error)) {
+                Out() << "FAIL " << error << "\n";
+                return result ? result : 2;
+            }
+            Out() << "recorded " << _options.Record << ": " << _frame << " frames, ended with " << end.Describe()
+                  << "\n";
+        }
+        return result;
+    };
     if (_options.Account) {
         _account.emplace(scenario);
     }
@@ -549,9 +596,15 @@ int Simulator::Run(const Scenario& scenario) {
     for (int frame = 1; frame <= scenario.Frames; ++frame) {
         for (const Scenario::Entry& step : scenario.Steps) {
             std::string error;
-            if (step.Frame == frame && !Apply(step.Body, error)) {
+            if (step.Frame != frame) {
+                continue;
+            }
+            if (recorder) {
+                recorder->AddStep(step.Body);
+            }
+            if (!Apply(step.Body, error)) {
                 Out() << "FAIL " << scenario.File << ": step " << step.Pointer << " (frame " << frame << "): " << error << "\n";
-                return 2;
+                return finish(2);
             }
         }
         _samples.clear();
@@ -563,6 +616,9 @@ int Simulator::Run(const Scenario& scenario) {
         }
         const auto started = std::chrono::steady_clock::now();
         Tick(scenario.FrameTime);
+        if (recorder) {
+            recorder->EndFrame(scenario.FrameTime);
+        }
         if (_account) {
             _account->Observe(
                 frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
@@ -572,7 +628,7 @@ int Simulator::Run(const Scenario& scenario) {
         // the old scene running; the run would go on checking the wrong thing.
         if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
             Out() << "FAIL " << scenario.File << ": frame " << frame << ": a scene did not load: " << failure << "\n";
-            return 2;
+            return finish(2);
         }
         if (_options.Trace) {
             for (const std::string& line : _frameLog) {
@@ -603,7 +659,7 @@ int Simulator::Run(const Scenario& scenario) {
                     for (const std::string& line : _frameLog) {
                         Out() << "  log: " << line << "\n";
                     }
-                    return 1;
+                    return finish(1);
                 }
                 ++checked;
             }
@@ -619,6 +675,70 @@ int Simulator::Run(const Scenario& scenario) {
     } else if (!_account) {
         Out() << "ok " << scenario.File << ": " << scenario.Frames << " frames played (it checks nothing)\n";
     }
+    return finish(0);
+}
+
+int Simulator::Replay(const Recording& recording) {
+    Scenario start;
+    start.File = recording.File;
+    start.Scene = recording.Scene;
+    start.SceneFile = recording.SceneFile;
+    start.Seed = recording.Seed;
+    start.Prefs = recording.Prefs;
+    start.Assets = recording.Assets;
+    _options.Language = recording.Language;
+    std::string error;
+    SDKInterfaceDesktopSettings sdk;
+    if (!sdk.SetAll(recording.Sdk, error)) {
+        Out() << "FAIL " << recording.File << ": line 1/sdk: " << error << "\n";
+        return 2;
+    }
+    SDKInterfaceDesktop::Configured() = sdk;
+    SetScreenSize(*_engine, recording.ScreenWidth, recording.ScreenHeight);
+    // Headless runs after this one draw on the default surface again.
+    struct ScreenBack {
+        ~ScreenBack() { engine::render::Screen::Reset(); }
+    } screenBack;
+    if (!Start(start)) {
+        return 2;
+    }
+    std::string lastState;
+    for (int frame = 1; frame <= recording.FrameCount; ++frame) {
+        const Recording::Frame* recorded = recording.Find(frame);
+        if (recorded) {
+            for (size_t i = 0; i < recorded->Events.size(); ++i) {
+                if (!ApplyRecordedEvent(*_engine, recorded->Events[i], error)) {
+                    Out() << "FAIL " << recording.File << ": frame " << frame << ", event " << i << ": " << error << "\n";
+                    return 2;
+                }
+            }
+        }
+        Tick(recorded ? recorded->Seconds : recording.FrameTime);
+        if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
+            Out() << "FAIL " << recording.File << ": frame " << frame << ": a scene did not load: " << failure << "\n";
+            return 2;
+        }
+        if (_options.Trace) {
+            for (const std::string& line : _frameLog) {
+                Out() << "[frame " << frame << "] " << line << "\n";
+            }
+            const RuntimeData* runtime = Service<RuntimeData>::Get();
+            const std::string state = runtime ? GameStateName(runtime->GameState) : "none";
+            if (state != lastState) {
+                Out() << "[frame " << frame << "] game state: " << state << "\n";
+                lastState = state;
+            }
+        }
+    }
+    const EndState end = EndState::Of(*_engine);
+    if (end.HashText() != recording.Hash) {
+        Out() << "FAIL " << recording.File << ": the replay of " << recording.FrameCount << " frames ended with "
+              << end.Describe() << "; the recorded run ended with hash " << recording.Hash << ", coins "
+              << recording.Coins << ", level " << recording.Level << "\n";
+        return 1;
+    }
+    Out() << "ok " << recording.File << ": " << recording.FrameCount << " frames replayed, ended as recorded ("
+          << end.Describe() << ")\n";
     return 0;
 }
 

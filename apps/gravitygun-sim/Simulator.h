@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/gravitygun-sim/PlayAccount.h"
+#include "apps/gravitygun-sim/Recording.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "engine/core/EffectLog.h"
 #include "engine/core/Log.h"
@@ -31,6 +32,7 @@ public:
         bool Account = false;  // end with what the run did, in a few lines (PlayAccount)
         std::string Language = {}; // a UI language to switch to once the run starts; empty: the game's own
         std::ostream* Out = nullptr; // where the trace and the verdict go (stdout by default)
+        std::string Record = {};     // a file to record the run's input into (Recording); empty: none
     };
 
     explicit Simulator(Options options);
@@ -39,6 +41,10 @@ public:
     /// Runs the whole scenario. Returns 0 when every expectation held; otherwise reports the first
     /// failed one and returns 1 (2 when the scenario itself could not run).
     int Run(const Scenario& scenario);
+    /// Plays a recorded session back through the same input path and compares where it ends
+    /// with where the recording ended. Returns 0 when the hash matches, 1 when it does not and 2
+    /// when the replay cannot run (its scene does not load, a step cannot be applied).
+    int Replay(const Recording& recording);
 
     /// What an address reads now (docs/scenarios.md): a field, an entity's component, an active
     /// flag, a position, an animator parameter, the effects started in the last frame... Returns
@@ -63,6 +69,9 @@ private:
 
     /// The scenario's data asset fields and its first scene; false after printing why not.
     bool ApplyAssets(const Scenario& scenario);
+    /// Seed, SDK stand-in, preferences, language, data assets and the first scene; false after
+    /// printing why not.
+    bool Start(const Scenario& scenario);
     bool LoadFirstScene(const Scenario& scenario);
     struct StartedEffect {
         engine::EffectKind Kind;

@@ -96,6 +96,11 @@ std::string_view CommandLine::Usage() {
            "  --lang CODE            switch the UI to this language of assets/Localization.csv at\n"
            "                         start (en-us; one the table lacks falls back to its family\n"
            "                         or zh-cn)\n"
+           "  --record FILE          record every input of the session into FILE (for --replay)\n"
+           "  --replay FILE          play a recorded session in the window, on its scene, seed,\n"
+           "                         frame times and saved values, and check that it ends the same\n"
+           "  --autoplay             the autopilot plays through the pointer, level after level, and\n"
+           "                         prints each level's outcome (preferences in memory unless --prefs)\n"
            "  --help                 print this and quit\n";
 }
 
@@ -106,6 +111,7 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
     }
     bool sceneGiven = false;
     std::string scenarioFile;
+    std::string replayFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--overlay") {
@@ -116,11 +122,15 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             out.Profile = true;
             continue;
         }
+        if (option == "--autoplay") {
+            out.Autoplay = true;
+            continue;
+        }
         static constexpr std::string_view Valued[] = {"--scene",         "--assets",     "--prefs",
                                                       "--out",           "--scenario",   "--frames",
                                                       "--screenshot-at", "--frame-time", "--seed",
                                                       "--sdk",           "--sdk-settings",
-                                                      "--lang"};
+                                                      "--lang",          "--record",     "--replay"};
         if (std::find(std::begin(Valued), std::end(Valued), option) == std::end(Valued)) {
             return "unknown option " + Quote(option);
         }
@@ -147,6 +157,10 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
             }
         } else if (option == "--lang") {
             out.Language = value;
+        } else if (option == "--record") {
+            out.Record = value;
+        } else if (option == "--replay") {
+            replayFile = value;
         } else if (option == "--seed") {
             unsigned seed = 0;
             if (!ReadWhole(value, seed)) {
@@ -170,6 +184,46 @@ std::string CommandLine::Parse(const std::vector<std::string>& args, CommandLine
     }
     if ((out.ScreenshotAt >= 0) != !out.Out.empty()) {
         return "--screenshot-at and --out go together";
+    }
+    if (!out.Record.empty()) {
+        const std::filesystem::path file = out.Record;
+        std::error_code error;
+        if (std::filesystem::is_directory(file, error)) {
+            return "--record: " + Quote(out.Record) + " is a folder";
+        }
+        if (!file.parent_path().empty() && !std::filesystem::is_directory(file.parent_path(), error)) {
+            return "--record: there is no folder " + Quote(file.parent_path().string());
+        }
+    }
+    if (!replayFile.empty()) {
+        const std::pair<bool, const char*> clashes[] = {
+            {sceneGiven, "--scene"},        {!scenarioFile.empty(), "--scenario"},
+            {!out.Record.empty(), "--record"}, {out.Seed.has_value(), "--seed"},
+            {out.FrameTime > 0.0f, "--frame-time"}, {!out.Prefs.empty(), "--prefs"},
+            {!out.Language.empty(), "--lang"}, {out.Autoplay, "--autoplay"}};
+        for (const auto& [given, name] : clashes) {
+            if (given) {
+                return std::string("--replay plays the recording's own scene, seed, frame times, saves and "
+                                   "language; it does not take ") +
+                       name;
+            }
+        }
+        try {
+            out.Replay = sim::Recording::Load(replayFile);
+        } catch (const engine::scene::LoadError& e) {
+            return std::string("--replay: ") + e.what();
+        }
+        if (!out.Replay->SceneFile.empty()) {
+            return "--replay plays recordings on a scene of the build list, not on a scene file";
+        }
+        out.Scene = out.Replay->Scene;
+        out.FrameTime = out.Replay->FrameTime;
+        out.Seed = out.Replay->Seed;
+        std::string problem;
+        if (!out.Sdk.SetAll(out.Replay->Sdk, problem)) {
+            return "--replay: " + replayFile + ": line 1/sdk: " + problem;
+        }
+        out.Language = out.Replay->Language;
     }
     if (!scenarioFile.empty()) {
         try {

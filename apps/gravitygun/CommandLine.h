@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/gravitygun-sim/Recording.h"
 #include "apps/gravitygun-sim/Scenario.h"
 #include "game/publishing/SDKInterfaceDesktopSettings.h"
 
@@ -25,7 +26,10 @@ struct CommandLine {
     bool Profile = false; // time every system of the pipeline, overlay open or not
     std::string Language; // a UI language to switch to at start; empty: the game's own (zh-cn)
     std::optional<sim::Scenario> Script;
+    std::string Record;                  // record the session's input into this file; empty: none
+    std::optional<sim::Recording> Replay; // play a recorded session instead of the mouse and keys
     SDKInterfaceDesktopSettings Sdk; // the SDK stand-in's flags and answers (--sdk-settings, --sdk)
+    bool Autoplay = false; // the autopilot plays, level after level
     bool Help = false; // --help: print Usage() and do nothing else
 
     /// Reads the arguments (without the program's name) into `out`. Returns an empty string when

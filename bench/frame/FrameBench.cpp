@@ -5,7 +5,8 @@
 //   build/release/bench_frame --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   build/release/bench_frame --sites      (where steady-state and pull-start frames allocate, with call stacks)
 //   build/release/bench_frame --sites=chase   (the same for 300 frames of the chase, the fight included)
-//   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake)
+//   build/release/bench_frame --awake      (which bodies of the settled stress yard are still awake;
+//                                           --awake=sandbox: of the sandbox as authored, in play)
 //   build/release/bench_frame --chase-frames=600   (the chase case set up, then 600 frames: for perf -D)
 //   bench/frame/report.py frame.json       (medians, per-frame figures from a --benchmark_out file)
 //
@@ -338,9 +339,13 @@ void PrintSites(bool stress, bool hold, int enemies = 0) {
     PrintRecorded(title.c_str(), bench::AllocationCount() - before, Frames);
 }
 
-/// Which bodies of a settled stress yard are still awake, by object name, with their speeds.
-void PrintAwake() {
-    std::unique_ptr<SandboxRun> run = MakeRun(true, StressSettle);
+/// Which bodies of a settled stress yard (or of the sandbox as authored, in play) are still awake,
+/// by object name, with their speeds.
+void PrintAwake(bool stress) {
+    std::unique_ptr<SandboxRun> run = MakeRun(stress, stress ? StressSettle : 120);
+    if (!stress) {
+        run->StartGame();
+    }
     for (int round = 0; round < 4; ++round) {
         std::map<std::string, std::pair<int, int>> byName; // awake, all
         float fastest = 0.0f;
@@ -358,7 +363,7 @@ void PrintAwake() {
         }
         const auto* world = run->GetEngine().GetModule<engine::physics::PhysicsWorld>();
         std::printf("after %d settle frames: %d awake (%d under 0.1 m/s), fastest %.3f m/s\n",
-                    StressSettle + round * 300, world ? world->AwakeBodyCount() : 0, slow, fastest);
+                    (stress ? StressSettle : 120) + round * 300, world ? world->AwakeBodyCount() : 0, slow, fastest);
         for (const auto& [name, counts] : byName) {
             std::printf("  %-24s %5d awake of %5d\n", name.c_str(), counts.first, counts.second);
         }
@@ -435,8 +440,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--sites=pull") == 0) {
             sites = true;
             pullOnly = true;
-        } else if (std::strcmp(argv[i], "--awake") == 0) {
-            PrintAwake();
+        } else if (std::strcmp(argv[i], "--awake") == 0 || std::strcmp(argv[i], "--awake=sandbox") == 0) {
+            PrintAwake(std::strcmp(argv[i], "--awake") == 0);
             return 0;
         } else if (std::strncmp(argv[i], "--chase-frames=", 15) == 0) {
             RunChaseFrames(std::max(1, std::atoi(argv[i] + 15)));

@@ -131,10 +131,13 @@ engine::ecs::Systems* SandboxRun::Pipeline() {
 void SandboxRun::Populate() {
     engine::scene::SceneManager& scenes = _engine->Scenes();
     engine::scene::AssetDatabase& assets = _engine->Assets();
-    // Columns four high on a 1.1 m grid over the north part of the yard, widest at the bottom, each
+    // Columns four high on a 1.2 m grid over the north part of the yard, widest at the bottom, each
     // body set down on the one below and the barrel lying on top: a column that starts inside
     // itself, or stands anything on a barrel's round end, falls over into its neighbours, and the
-    // yard becomes one heap that never sleeps.
+    // yard becomes one heap that never sleeps. The 0.2 m between the widest bodies keeps each
+    // column an island of its own: Bullet joins bodies whose broadphase boxes (the body, its
+    // contact margin and the tree's fattening, 0.07 m a side) overlap, so columns a hand apart
+    // would make the whole yard one island that wakes and sleeps as one.
     const char* bodies[] = {"templates/sandbox/HeavyCrate.json", "templates/sandbox/Crate.json",
                             "templates/sandbox/SmallBox.json", "templates/sandbox/Barrel.json"};
     constexpr float Heights[] = {0.5f, 1.375f, 2.0f, 2.6f};
@@ -142,8 +145,8 @@ void SandboxRun::Populate() {
     engine::scene::Object& pile = scenes.CreateObject("Stress Bodies");
     for (int row = 0; _addedBodies < _options.StressBodies && row < 40; ++row) {
         for (int column = 0; column < 24 && _addedBodies < _options.StressBodies; ++column) {
-            const float x = -12.65f + column * 1.1f;
-            const float z = -1.0f + row * 1.1f;
+            const float x = -13.8f + column * 1.2f;
+            const float z = -1.0f + row * 1.2f;
             if (Blocked(x, z) || z > 14.2f) {
                 continue;
             }

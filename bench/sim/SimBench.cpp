@@ -10,7 +10,9 @@
 // they say): a minute of sandbox play with the gun pulling and firing every 2 s, and a minute of the
 // sandbox in play with nobody touching the screen. Counters: us_per_frame (after load), x_realtime
 // (game seconds per wall second), cpu_us_per_frame (the thread's processor time: steadier on a
-// busy machine), load_ms, allocs_per_frame.
+// busy machine), late_cpu_us_per_frame (the same over the second half of the frames: the idle
+// minute's first seconds are the yard settling, since physics starts with play), load_ms,
+// allocs_per_frame.
 
 #include "apps/gravitygun-sim/Scenario.h"
 #include "apps/gravitygun-sim/Simulator.h"
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -50,6 +53,7 @@ struct Timed {
     double LoadSeconds = 0.0;
     double FrameSeconds = 0.0;
     double FrameCpuSeconds = 0.0; // this thread's processor time over the frames
+    double LateCpuSeconds = 0.0;  // the same over the second half of the frames
     size_t Allocations = 0;
     int Frames = 0;
     int64_t AwakeBodyFrames = 0; // awake rigidbodies summed over the frames
@@ -78,7 +82,12 @@ Timed Play(const sim::Scenario& scenario, bool recordSites = false, bool countAw
     if (recordSites) {
         bench::StartRecordingSites();
     }
+    const int lateFrom = scenario.Frames / 2 + 1;
+    double cpuLate = cpuLoaded;
     for (int frame = 1; frame <= scenario.Frames; ++frame) {
+        if (frame == lateFrom) {
+            cpuLate = ThreadCpuSeconds();
+        }
         for (const sim::Scenario::Entry& step : scenario.Steps) {
             std::string error;
             if (step.Frame == frame && !simulator.Apply(step.Body, error)) {
@@ -91,7 +100,9 @@ Timed Play(const sim::Scenario& scenario, bool recordSites = false, bool countAw
         }
     }
     const Clock::time_point end = Clock::now();
-    timed.FrameCpuSeconds = ThreadCpuSeconds() - cpuLoaded;
+    const double cpuEnd = ThreadCpuSeconds();
+    timed.FrameCpuSeconds = cpuEnd - cpuLoaded;
+    timed.LateCpuSeconds = cpuEnd - cpuLate;
     if (recordSites) {
         bench::StopRecordingSites();
     }
@@ -113,6 +124,8 @@ void BM_Scenario(benchmark::State& state, const char* file) {
     double load = 0.0;
     double frames = 0.0;
     double cpuFrames = 0.0;
+    double cpuLate = 0.0;
+    int64_t lateFrames = 0;
     size_t allocations = 0;
     int64_t frameCount = 0;
     for (auto _ : state) {
@@ -127,6 +140,8 @@ void BM_Scenario(benchmark::State& state, const char* file) {
         load += timed.LoadSeconds;
         frames += timed.FrameSeconds;
         cpuFrames += timed.FrameCpuSeconds;
+        cpuLate += timed.LateCpuSeconds;
+        lateFrames += timed.Frames - timed.Frames / 2;
         allocations += timed.Allocations;
         frameCount += timed.Frames;
     }
@@ -135,6 +150,7 @@ void BM_Scenario(benchmark::State& state, const char* file) {
     state.counters["us_per_frame"] = frames * 1e6 / static_cast<double>(frameCount);
     state.counters["x_realtime"] = gameSeconds / frames;
     state.counters["cpu_us_per_frame"] = cpuFrames * 1e6 / static_cast<double>(frameCount);
+    state.counters["late_cpu_us_per_frame"] = cpuLate * 1e6 / static_cast<double>(std::max<int64_t>(1, lateFrames));
     state.counters["load_ms"] = load * 1e3 / runs;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frameCount);
 }

@@ -13,6 +13,10 @@ EntityFilter::EntityFilter(const EntityTable& table, std::vector<PoolBase*> incl
     for (const PoolBase* pool : _include) {
         _sizes.push_back(pool->ElementSize());
     }
+    // Room for the first members and for the changes queued while one loop runs, taken as the
+    // filter is made, so that a filter that first matches in play allocates nothing.
+    Reserve(0, FirstRoom);
+    _pending.reserve(FirstRoom);
 }
 
 bool EntityFilter::Matches(uint32_t index) const noexcept {
@@ -44,7 +48,7 @@ void EntityFilter::Grow(uint32_t index) {
         _positions.resize(std::max<size_t>(static_cast<size_t>(index) + 1, _positions.size() * 3 / 2));
     }
     if ((_count + 1) * _stride > _rows.size()) {
-        _rows.resize(std::max<size_t>(64, _count * 2) * _stride);
+        _rows.resize(std::max<size_t>(FirstRoom, _count * 2) * _stride);
         _breaks.resize(_rows.size() / _stride / 64 + 1, 0);
     }
 }

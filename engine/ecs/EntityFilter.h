@@ -136,6 +136,7 @@ public:
     void Populate();
 
 private:
+    static constexpr size_t FirstRoom = 64; // members and queued changes a new filter has room for
     static_assert(sizeof(void*) == sizeof(uint64_t), "rows keep addresses in 64-bit words");
 
     static uint64_t Pack(Entity e) noexcept { return static_cast<uint64_t>(e.Generation) << 32 | e.Index; }

@@ -36,9 +36,19 @@ public:
     // The first chunk holds about 16 KiB of components; each further chunk doubles the capacity.
     static constexpr size_t kFirstChunk = std::max<size_t>(16384 / sizeof(T), 1);
 
+    // The first chunk is taken with the pool (as its systems are made, when a level loads), so
+    // that the first component of a kind added in play (the first hit, the first death) allocates
+    // nothing.
     Pool(uint32_t typeIndex, EntityTable& table)
         : PoolBase(TypeName<T>(), typeIndex, table, kStorageless ? &_flag : nullptr,
-                   kStorageless ? 0 : static_cast<uint32_t>(sizeof(T))) {}
+                   kStorageless ? 0 : static_cast<uint32_t>(sizeof(T))) {
+        if constexpr (kStorageless) {
+            _dense.reserve(64); // a flag's holders
+        } else {
+            _dense.resize(std::min<size_t>(kFirstChunk, 64));
+            AddChunk(0);
+        }
+    }
 
     ~Pool() override {
         if constexpr (!kStorageless) {

@@ -7,17 +7,29 @@ Input& Input::State() {
     return state;
 }
 
+void Input::Tell(InputEvent::Kind kind, glm::vec2 position, const std::string& key) {
+    if (_listener) {
+        _listener(InputEvent{kind, position, key});
+    }
+}
+
 void Input::PointerPressed(glm::vec2 position) {
     Input& s = State();
+    s.Tell(InputEvent::Kind::PointerDown, position);
     s._position = position;
     s._pointerDown = true;
     s._pointerHeld = true;
 }
 
-void Input::PointerMoved(glm::vec2 position) { State()._position = position; }
+void Input::PointerMoved(glm::vec2 position) {
+    Input& s = State();
+    s.Tell(InputEvent::Kind::PointerMove, position);
+    s._position = position;
+}
 
 void Input::PointerReleased(glm::vec2 position) {
     Input& s = State();
+    s.Tell(InputEvent::Kind::PointerUp, position);
     s._position = position;
     s._pointerUp = true;
     s._pointerHeld = false;
@@ -25,11 +37,16 @@ void Input::PointerReleased(glm::vec2 position) {
 
 void Input::KeyPressed(const std::string& key) {
     Input& s = State();
+    s.Tell(InputEvent::Kind::KeyDown, s._position, key);
     s._keysDown.insert(key);
     s._keysHeld.insert(key);
 }
 
-void Input::KeyReleased(const std::string& key) { State()._keysHeld.erase(key); }
+void Input::KeyReleased(const std::string& key) {
+    Input& s = State();
+    s.Tell(InputEvent::Kind::KeyUp, s._position, key);
+    s._keysHeld.erase(key);
+}
 
 void Input::EndFrame() {
     Input& s = State();
@@ -38,6 +55,13 @@ void Input::EndFrame() {
     s._keysDown.clear();
 }
 
-void Input::Reset() { State() = Input(); }
+void Input::Reset() {
+    Input& s = State();
+    std::function<void(const InputEvent&)> listener = std::move(s._listener);
+    s = Input();
+    s._listener = std::move(listener);
+}
+
+void Input::SetListener(std::function<void(const InputEvent&)> listener) { State()._listener = std::move(listener); }
 
 } // namespace engine::input

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/input/InputEvent.h"
+
 #include <glm/vec2.hpp>
+
+#include <functional>
 
 #include <string>
 #include <unordered_set>
@@ -29,8 +33,10 @@ public:
     static void KeyReleased(const std::string& key);
     /// Called by the frame loop once the frame that saw the events is over.
     static void EndFrame();
-    /// Forgets everything (a new run).
+    /// Forgets everything (a new run). The listener stays.
     static void Reset();
+    /// Hears every event fed from now on, in order (a recording); an empty function stops it.
+    static void SetListener(std::function<void(const InputEvent&)> listener);
 
 private:
     static Input& State();
@@ -41,6 +47,9 @@ private:
     bool _pointerUp = false;
     std::unordered_set<std::string> _keysDown;
     std::unordered_set<std::string> _keysHeld;
+    std::function<void(const InputEvent&)> _listener;
+
+    void Tell(InputEvent::Kind kind, glm::vec2 position, const std::string& key = {});
 };
 
 } // namespace engine::input

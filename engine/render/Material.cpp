@@ -8,10 +8,14 @@ namespace engine::render {
 
 std::unique_ptr<Material> Material::Clone() const {
     auto copy = std::make_unique<Material>();
-    copy->Color = Color;
-    copy->Emission = Emission;
-    copy->Unlit = Unlit;
+    copy->CopyValuesFrom(*this);
     return copy;
+}
+
+void Material::CopyValuesFrom(const Material& other) {
+    Color = other.Color;
+    Emission = other.Emission;
+    Unlit = other.Unlit;
 }
 
 void Material::Validate() const {

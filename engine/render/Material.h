@@ -23,6 +23,8 @@ public:
 
     /// A new material with the same values (a renderer's own instance).
     std::unique_ptr<Material> Clone() const;
+    /// Takes another material's values in place (a renderer's own instance changing its look).
+    void CopyValuesFrom(const Material& other);
     bool IsTransparent() const { return Color.a < 0.999f; }
 
     void Validate() const override;

@@ -78,6 +78,21 @@ void MeshRenderer::SetMaterials(std::vector<scene::Ref<Material>> materials) {
     }
 }
 
+void MeshRenderer::SetEveryMaterial(const scene::Ref<Material>& material) {
+    if (_materials.empty()) {
+        _materials.emplace_back();
+    }
+    for (scene::Ref<Material>& slot : _materials) {
+        slot = material;
+    }
+    if (_own) {
+        const glm::vec4 color = _own->Color;
+        const Material* shared = GetSharedMaterial();
+        _own->CopyValuesFrom(shared ? *shared : DefaultMaterial());
+        _own->Color = color;
+    }
+}
+
 Material* MeshRenderer::GetSharedMaterial() const {
     return _materials.empty() ? nullptr : _materials.front().Get();
 }

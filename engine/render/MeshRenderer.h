@@ -40,6 +40,10 @@ public:
     /// Replaces the shared materials. An own copy made earlier is re-made from the new first
     /// material, keeping the colour that was set on it.
     void SetMaterials(std::vector<scene::Ref<Material>> materials);
+    /// Every slot draws `material` (an empty list gets one slot), changed in place so that a look
+    /// switched in play allocates nothing. An own copy made earlier takes the new material's
+    /// values, keeping the colour that was set on it, as SetMaterials does.
+    void SetEveryMaterial(const scene::Ref<Material>& material);
     /// The first shared material (null when the list is empty or its asset is gone).
     Material* GetSharedMaterial() const;
     /// This renderer's own copy of its first material, made on first use (from the shared one, or

@@ -119,6 +119,12 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
     }
     RegisterId(json, pointer, *object);
     ApplyObjectFields(*object, json, pointer);
+    if (json.contains("set")) {
+        if (!json.contains("template")) {
+            Fail(pointer + "/set", R"("set" changes fields of a placed template's components; write them here instead)");
+        }
+        QueueOverrides(*object, json["set"], pointer + "/set");
+    }
 
     if (json.contains("components")) {
         const nlohmann::json& components = json["components"];
@@ -143,7 +149,7 @@ Object& SceneLoader::CreateObject(const nlohmann::json& json, const std::string&
 
 void SceneLoader::ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer) {
     static const char* known[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "components", "children", "template"};
+                                  "components", "children", "template", "set"};
     for (const auto& entry : json.items()) {
         const std::string& key = entry.key();
         const nlohmann::json& value = entry.value();
@@ -193,12 +199,34 @@ void SceneLoader::CreateComponent(Object& object, const nlohmann::json& json, co
     _pending.push_back({&component, &json, pointer});
 }
 
+// The placing file's own ids resolve the refs in "set", so a placed enemy can be given patrol points
+// that live in the level.
+void SceneLoader::QueueOverrides(Object& placed, const nlohmann::json& set, const std::string& pointer) {
+    if (!set.is_object()) {
+        Fail(pointer, R"("set" is an object of component type names and their fields)");
+    }
+    for (const auto& entry : set.items()) {
+        const std::string at = pointer + "/" + JsonFile::EscapePointer(entry.key());
+        Component* target = placed.GetComponent(entry.key());
+        if (!target) {
+            Fail(at, "the placed template has no component " + Quoted(entry.key()));
+        }
+        if (!entry.value().is_object()) {
+            Fail(at, "the fields to set are an object");
+        }
+        _overrides.push_back({target, &entry.value(), at});
+    }
+}
+
 void SceneLoader::ReadAllFields() {
     for (const PendingComponent& pending : _pending) {
         ReadFields(pending);
     }
     for (auto& nested : _nested) {
         nested->ReadAllFields();
+    }
+    for (const PendingComponent& pending : _overrides) {
+        ReadFields(pending);
     }
 }
 

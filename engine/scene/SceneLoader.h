@@ -41,6 +41,7 @@ private:
     Object& CreateObject(const nlohmann::json& json, const std::string& pointer, Object* parent, int depth);
     void ApplyObjectFields(Object& object, const nlohmann::json& json, const std::string& pointer);
     void CreateComponent(Object& object, const nlohmann::json& json, const std::string& pointer);
+    void QueueOverrides(Object& placed, const nlohmann::json& set, const std::string& pointer);
     void RegisterId(const nlohmann::json& json, const std::string& pointer, Handled& target);
     void ReadFields(const PendingComponent& pending);
     void ReadAllFields();
@@ -52,6 +53,7 @@ private:
     std::string _file;
     std::map<std::string, Handled*, std::less<>> _ids;
     std::vector<PendingComponent> _pending;
+    std::vector<PendingComponent> _overrides; // "set" on placed templates: read after the templates' own fields
     std::vector<Object*> _created;
     std::vector<std::unique_ptr<SceneLoader>> _nested; // template instances placed in this file keep their own ids
     const SceneLoader* _outer = nullptr;               // the file that placed this template, for cycle checks

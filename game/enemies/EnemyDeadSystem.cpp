@@ -50,14 +50,7 @@ void PutOnDeadLook(engine::render::MeshRenderer& renderer, engine::render::Mater
             tweens->KillAll(renderer);
         }
     }
-    std::vector<engine::scene::Ref<engine::render::Material>> materials = renderer.GetMaterials();
-    if (materials.empty()) {
-        materials.emplace_back();
-    }
-    for (engine::scene::Ref<engine::render::Material>& slot : materials) {
-        slot = &dead;
-    }
-    renderer.SetMaterials(std::move(materials));
+    renderer.SetEveryMaterial(&dead);
     if (renderer.HasOwnMaterial()) {
         renderer.SetColor(dead.Color);
     }

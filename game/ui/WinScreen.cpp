@@ -7,9 +7,14 @@
 #include "game/core/Service.h"
 #include "game/core/components/LoadNextLevelEvent.h"
 #include "game/publishing/Advertising.h"
+#include "game/publishing/KilnSDKInterface.h"
+#include "game/publishing/SDKManager.h"
 #include "game/ui/AudioPlayer.h"
 #include "game/ui/LevelToken.h"
+#include "game/ui/StageTool.h"
 #include "game/ui/UI.h"
+
+#include <string>
 
 ENGINE_REFLECT(WinScreen);
 
@@ -39,8 +44,19 @@ engine::routine::Routine WinScreen::NextLevel() {
         engine::Log::Write("NextLevel dropped: another level has loaded");
         co_return;
     }
-    if (Advertising* ads = Advertising::Installed()) {
+    Advertising* ads = Advertising::Installed();
+    if (ads) {
         ads->ShowBanner("0");
+    }
+    // A video offered without a button; its coins arrive whenever it ends, maybe in the next
+    // level, so the handler holds nothing of this one.
+    KilnSDKInterface::Instance().OnRewardVideo = [](const std::string& code) {
+        if (code == "1") {
+            StageTool::AddCoin(HiddenVideoCoins);
+        }
+    };
+    if (auto* sdk = dynamic_cast<SDKManager*>(ads)) {
+        sdk->ShowHiddenVideo();
     }
     RaiseEvent<LoadNextLevelEvent>();
 }

@@ -22,7 +22,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     CommandLine line;
     ASSERT_EQ(Parse({"--scene", "Demo", "--prefs", "p.sqlite", "--frames", "90", "--screenshot-at", "40",
                      "--out", "shot.png", "--frame-time", "0.02", "--seed", "4294967295", "--overlay", "--profile",
-                     "--sdk", "network=false", "--sdk", "videoSeconds=2", "--lang", "en-us"},
+                     "--autoplay", "--sdk", "network=false", "--sdk", "videoSeconds=2", "--lang", "en-us"},
                     line),
               "");
     EXPECT_EQ(line.Scene, "Demo");
@@ -35,6 +35,7 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     EXPECT_EQ(line.Seed, 4294967295u);
     EXPECT_TRUE(line.ShowOverlay);
     EXPECT_TRUE(line.Profile);
+    EXPECT_TRUE(line.Autoplay);
     EXPECT_FALSE(line.Sdk.Network);
     EXPECT_FLOAT_EQ(line.Sdk.VideoSeconds, 2.0f);
     EXPECT_EQ(line.Language, "en-us");
@@ -42,7 +43,8 @@ TEST(CommandLine, EveryOptionIsReadAndListedInTheUsage) {
     for (const char* option :
          {"--scene NAME", "--assets DIR", "--prefs FILE", "--frames N", "--screenshot-at FRAME",
           "--out FILE.png", "--frame-time SECONDS", "--seed N", "--overlay", "--profile", "--scenario FILE",
-          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--help"}) {
+          "--sdk-settings FILE", "--sdk KEY=VALUE", "--lang CODE", "--record FILE", "--replay FILE", "--autoplay",
+          "--help"}) {
         EXPECT_NE(CommandLine::Usage().find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
@@ -62,6 +64,19 @@ TEST(CommandLine, AScenarioSetsSceneFrameTimeAndSeedUnlessTheyAreGiven) {
     EXPECT_EQ(given.Scene, "Demo");
     EXPECT_FLOAT_EQ(given.FrameTime, 0.05f);
     EXPECT_EQ(given.Seed, 7u);
+}
+
+TEST(CommandLine, AReplayPlaysOnTheRecordingsSceneFrameTimeSeedAndSdk) {
+    CommandLine line;
+    ASSERT_EQ(Parse({"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl", "--frames", "50"}, line),
+              "");
+    ASSERT_TRUE(line.Replay);
+    EXPECT_EQ(line.Scene, "Sandbox");
+    EXPECT_FLOAT_EQ(line.FrameTime, 1.0f / 60.0f);
+    EXPECT_EQ(line.Seed, 1u);
+    EXPECT_EQ(line.Frames, 50);
+    EXPECT_EQ(line.Replay->FrameCount, 200);
+    EXPECT_TRUE(line.Sdk.Network);
 }
 
 TEST(CommandLine, HelpWinsOverAnythingWrongBesideIt) {
@@ -124,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"SdkSettingsMissing",
                      {"--sdk-settings", "/nonexistent-gg-sdk.json"},
                      "--sdk-settings: /nonexistent-gg-sdk.json: cannot be read"},
+        BadArguments{"RecordIntoAMissingFolder",
+                     {"--record", "/nonexistent-gg-folder/play.jsonl"},
+                     "--record: there is no folder '/nonexistent-gg-folder'"},
+        BadArguments{"ReplayWithItsOwnSeedGiven",
+                     {"--seed", "3", "--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/short_play.jsonl"},
+                     "it does not take --seed"},
+        BadArguments{"ReplayCutOff",
+                     {"--replay", GG_SOURCE_DIR "/tests/fixtures/recordings/cut_off.jsonl"},
+                     "cut_off.jsonl: line 3: the recording stops here without its end line"},
         BadArguments{"ScenarioMissing",
                      {"--scenario", "/nonexistent-gg.scenario.json"},
                      "--scenario: /nonexistent-gg.scenario.json"}),

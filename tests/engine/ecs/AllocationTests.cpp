@@ -111,6 +111,53 @@ TEST(EcsAllocations, SteadyStateFramesDoNotAllocate) {
     EXPECT_EQ(world.EntityCount(), movers.size()) << "the event entities were destroyed with their events";
 }
 
+// Reacts to the first events of a fight: every hit event marks its target dead, and a filter over
+// dead movers (nothing matched it before) walks them.
+class FirstDeathSystem : public ISystem {
+public:
+    void Inject(const Injector& injector) override { _world = &injector.GetWorld(); }
+
+    void Run() override {
+        for (Entity e : _hits) {
+            _world->Get<DeadFlag>(e);
+        }
+        for (Entity e : _dead) {
+            _dead.Get<Position>(e).Y = -1;
+        }
+    }
+
+private:
+    World* _world = nullptr;
+    Filter<Inc<LoseEvent, Position>> _hits{this};
+    Filter<Inc<Position, DeadFlag>> _dead{this};
+};
+
+// The pools and filters of a level are made with its systems: the first hit and the first death in
+// play (a kind of component nobody held yet, a filter that first matches) allocate nothing.
+TEST(EcsAllocations, TheFirstEventsOfAKindInPlayAllocateNothing) {
+    ASSERT_TRUE(AllocationCounter::IsInstalled()) << "another global operator new replaced the counting one";
+    World world;
+    std::vector<Entity> movers;
+    for (int i = 0; i < 100; ++i) {
+        const Entity e = world.NewEntity();
+        world.Get<Position>(e);
+        movers.push_back(e);
+    }
+    Systems systems(world);
+    systems.Add<FirstDeathSystem>();
+    systems.OneFrame<LoseEvent>();
+    systems.Init();
+    systems.Run();
+    AllocationCounter counter;
+    for (int frame = 0; frame < 20; ++frame) {
+        world.Get<LoseEvent>(movers[static_cast<size_t>(frame)]);
+        systems.Run();
+    }
+    EXPECT_EQ(counter.Count(), 0u);
+    EXPECT_EQ(world.CountOf("DeadFlag"), 20u);
+    EXPECT_EQ(world.Get<Position>(movers[19]).Y, -1);
+}
+
 // A level load says how many entities are coming; making them then allocates nothing, and what lived
 // before (handles, component references, filter members) is untouched.
 TEST(EcsAllocations, ReservedLevelLoadAllocatesNothingAndKeepsWhatLivedBefore) {

@@ -1,6 +1,7 @@
 #include "tests/engine/render/RenderTestContext.h"
 
 #include "engine/render/Material.h"
+#include "tests/engine/ecs/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,56 @@ TEST_F(RenderModuleTest, RendererColourChangesOnlyThatRendererAndTheSharedMateri
     EXPECT_EQ(b.GetSharedMaterial()->Color, glm::vec4(0.5f, 0.3f, 0.1f, 1));
     EXPECT_EQ(field->Write(b), nlohmann::json({0.5f, 0.3f, 0.1f, 1.0f}));
     EXPECT_EQ(a.GetTypeInfo()->FindField("Mesh")->Write(c), "Sphere");
+}
+
+// A look switched in play (an enemy's dead material) goes into every slot in place: an own copy
+// takes the new material's values but keeps its colour, a renderer without materials gets one,
+// and a renderer that has its slots allocates nothing.
+TEST_F(RenderModuleTest, EveryMaterialSwitchedInPlaceKeepsTheOwnColourAndAllocatesNothing) {
+    Write("materials/Crate.json", R"({"type": "Material", "Color": [0.5, 0.3, 0.1, 1]})");
+    Write("materials/Dead.json", R"({"type": "Material", "Color": [0.2, 0.2, 0.2, 1], "Emission": [0.3, 0, 0],
+                                     "Unlit": true})");
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"name": "Two", "components": [{"type": "MeshRenderer", "Mesh": "Box", "Materials": [
+            {"asset": "materials/Crate.json"}, {"asset": "materials/Crate.json"}]}]},
+        {"name": "Tinted", "components": [{"type": "MeshRenderer", "Mesh": "Box", "Color": [0, 1, 0, 1],
+                                           "Materials": [{"asset": "materials/Crate.json"}]}]},
+        {"name": "Bare", "components": [{"type": "MeshRenderer", "Mesh": "Box"}]}
+    ]})"))
+        << (Log.Lines().empty() ? "" : Log.Lines().back());
+    auto* dead = Engine().Assets().LoadAs<Material>("materials/Dead.json");
+    ASSERT_NE(dead, nullptr);
+    MeshRenderer& two = Get<MeshRenderer>("Two");
+    MeshRenderer& tinted = Get<MeshRenderer>("Tinted");
+    MeshRenderer& bare = Get<MeshRenderer>("Bare");
+    const engine::scene::Ref<Material> deadRef = dead; // the material's handle is made on first use
+    const bool counted = ecs_test::AllocationCounter::IsInstalled();
+    {
+        ecs_test::AllocationCounter counter;
+        two.SetEveryMaterial(deadRef);
+        tinted.SetEveryMaterial(deadRef);
+        if (counted) {
+            EXPECT_EQ(counter.Count(), 0u);
+        }
+    }
+    bare.SetEveryMaterial(deadRef);
+    ASSERT_EQ(two.MaterialSlots(), 2u);
+    EXPECT_EQ(two.MaterialAt(0), dead);
+    EXPECT_EQ(two.MaterialAt(1), dead);
+    EXPECT_EQ(bare.MaterialAt(0), dead);
+    ASSERT_TRUE(tinted.HasOwnMaterial());
+    EXPECT_EQ(tinted.GetSharedMaterial(), dead);
+    EXPECT_EQ(tinted.GetColor(), glm::vec4(0, 1, 0, 1)) << "the colour set on the renderer stays";
+    EXPECT_EQ(tinted.MaterialAt(0)->Emission, glm::vec3(0.3f, 0, 0));
+    EXPECT_TRUE(tinted.MaterialAt(0)->Unlit);
+    EXPECT_EQ(Engine().Assets().LoadAs<Material>("materials/Crate.json")->Color, glm::vec4(0.5f, 0.3f, 0.1f, 1));
+    Tick();
+    const RenderFrame& frame = Render().LastFrame();
+    size_t unlit = 0;
+    for (const MeshBatch& batch : frame.Batches) {
+        unlit += batch.Unlit ? batch.InstanceCount : 0;
+    }
+    EXPECT_EQ(unlit, 4u) << "the next frame draws every slot in the new look";
 }
 
 TEST_F(RenderModuleTest, BadRendererDataIsOneClearErrorAndAnUnknownMeshNameIsLogged) {

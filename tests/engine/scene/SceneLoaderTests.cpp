@@ -205,6 +205,20 @@ TEST_F(SceneLoaderTest, TemplatesPlacedInASceneTakeOverridesAndKeepTheirIdsApart
     EXPECT_EQ(user.Peer.Get(), placed.GetComponent<LoaderProbe>());
 }
 
+TEST_F(SceneLoaderTest, SetOnAPlacedTemplateChangesItsComponentsWithRefsIntoThePlacingFile) {
+    WritePairTemplate();
+    ASSERT_TRUE(LoadScene(R"({"objects": [
+        {"template": "templates/Pair.json", "name": "Guard",
+         "set": {"LoaderProbe": {"Label": "guard", "Target": {"ref": "post"}, "Speed": 2.5}}},
+        {"name": "Post", "id": "post"}
+    ]})"));
+    const LoaderProbe& guard = Get<LoaderProbe>("Guard");
+    EXPECT_EQ(guard.Label, "guard");
+    EXPECT_EQ(guard.Target.Get(), &Find("Post"));
+    EXPECT_FLOAT_EQ(guard.Speed, 2.5f);
+    EXPECT_EQ(guard.Peer.Get(), Find("Guard/Tip").GetComponent<LoaderProbe>()) << "fields not set keep the template's";
+}
+
 TEST_F(SceneLoaderTest, AComponentCanInstantiateTheTemplateItsFieldNames) {
     WritePairTemplate();
     ASSERT_TRUE(LoadScene(R"({"objects": [
@@ -437,6 +451,30 @@ std::vector<BadInput> BadInputs() {
          "templates/Broken.json",
          "/object/components/0/Target",
          "no object or component has the id 'outside'"},
+        {"SetOnAPlainObject",
+         WithGood(R"({"name": "Plain", "set": {"LoaderProbe": {}}})"),
+         {},
+         "",
+         "/objects/1/set",
+         "changes fields of a placed template's components"},
+        {"SetOnAComponentTheTemplateLacks",
+         WithGood(R"({"template": "templates/T.json", "set": {"Transform2": {"Label": "x"}}})"),
+         {{"templates/T.json", R"({"object": {"name": "T"}})"}},
+         "",
+         "/objects/1/set/Transform2",
+         "the placed template has no component 'Transform2'"},
+        {"SetFieldTheComponentLacks",
+         WithGood(R"({"template": "templates/T.json", "set": {"LoaderProbe": {"Nope": 1}}})"),
+         {{"templates/T.json", R"({"object": {"name": "T", "components": [{"type": "LoaderProbe"}]}})"}},
+         "",
+         "/objects/1/set/LoaderProbe/Nope",
+         "has no field 'Nope'"},
+        {"SetRefIntoTheTemplatesIds",
+         WithGood(R"({"template": "templates/T.json", "set": {"LoaderProbe": {"Target": {"ref": "inner"}}}})"),
+         {{"templates/T.json", R"({"object": {"name": "T", "id": "inner", "components": [{"type": "LoaderProbe"}]}})"}},
+         "",
+         "/objects/1/set/LoaderProbe/Target",
+         "no object or component has the id 'inner' in this file"},
         {"TemplatePlacingItself",
          WithGood(R"({"template": "templates/Loop.json"})"),
          {{"templates/Loop.json",

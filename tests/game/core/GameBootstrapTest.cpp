@@ -17,6 +17,16 @@
 
 namespace {
 
+std::vector<std::string> SystemErrors(const engine::LogCapture& log) {
+    std::vector<std::string> errors;
+    for (const std::string& line : log.Lines()) {
+        if (line.find("System.Run: ") != std::string::npos) {
+            errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
 /// The real assets: the sample level with its Game, the UI and audio player templates.
 class GameBootstrapTest : public ::testing::Test {
 protected:
@@ -108,7 +118,8 @@ TEST_F(GameBootstrapTest, AFaultInASystemIsLoggedOnceAndTheRestOfEveryRunStillRu
         engine.Tick(1.0f / 60);
     }
 
-    EXPECT_EQ(log.Lines(),
+    // The result panels that show on the way have log lines of their own.
+    EXPECT_EQ(SystemErrors(log),
               std::vector<std::string>{"ChangeGameStateSystem.Run: ChangeGameStateEvent.State is 7, "
                                        "not a game state (later errors of this system are not logged)"});
     EXPECT_EQ(Progress::CurrentLevel(), 1) << "WinSystem (52) comes after the fault and ran";
@@ -127,7 +138,7 @@ TEST_F(GameBootstrapTest, ABadStateRequestDoesNotBlockTheRequestsAfterIt) {
     engine.Tick(1.0f / 60);
 
     EXPECT_EQ(Service<RuntimeData>::Get()->GameState, GameState::Lose);
-    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(SystemErrors(log).size(), 1u);
 }
 
 } // namespace
