@@ -22,6 +22,7 @@
 #include "game/core/Game.h"
 #include "game/core/RuntimeData.h"
 #include "game/core/Service.h"
+#include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiModule.h"
 #include "game/publishing/KilnSDKInterface.h"
@@ -112,6 +113,10 @@ Simulator::Simulator(Options options) : _options(std::move(options)) {
     // A run is a launch: it starts without a language table, as the game does.
     Localization::Reset();
     _engine = std::make_unique<engine::Engine>(_options.Assets);
+    // Nothing draws or reads the frame headless: it is built only if something asks for it.
+    if (auto* render = _engine->GetModule<engine::render::RenderModule>()) {
+        render->SetBuildOnDemand(true);
+    }
 }
 
 Simulator::~Simulator() {

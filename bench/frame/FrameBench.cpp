@@ -87,7 +87,7 @@ int LivingEnemies(SandboxRun& run) {
 }
 
 int64_t RenderBuildNs(SandboxRun& run) {
-    const auto* render = run.GetEngine().GetModule<engine::render::RenderModule>();
+    auto* render = run.GetEngine().GetModule<engine::render::RenderModule>();
     return render ? render->Stats().BuildNs : 0;
 }
 

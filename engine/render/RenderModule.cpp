@@ -160,21 +160,36 @@ void RenderModule::OnAnimate(float delta) {
 
 void RenderModule::OnRender() {
     _director.Update(_virtualCameras, MainCamera(), Time::DeltaTime());
-    BuildFrame();
-    _stats.Gpu = _backend != nullptr;
-    _stats.SubmitNs = 0;
-    _stats.PlannedDrawCalls = _frame.PlannedDrawCalls();
-    _stats.DrawCalls = _stats.PlannedDrawCalls;
-    if (_backend) {
-        const int64_t start = NowNs();
-        _stats.DrawCalls = _backend->Submit(_frame);
-        _stats.SubmitNs = NowNs() - start;
+    if (_buildOnDemand && !_backend && _ui.Batches.empty()) {
+        _unbuilt = true;
+    } else {
+        BuildCounted();
+        if (_backend) {
+            const int64_t start = NowNs();
+            _stats.DrawCalls = _backend->Submit(_frame);
+            _stats.SubmitNs = NowNs() - start;
+        }
     }
     ++_frames;
     _ui.Clear();
 }
 
+void RenderModule::BuildIfUnbuilt() {
+    if (_unbuilt) {
+        BuildCounted();
+    }
+}
+
+void RenderModule::BuildCounted() {
+    BuildFrame();
+    _stats.Gpu = _backend != nullptr;
+    _stats.SubmitNs = 0;
+    _stats.PlannedDrawCalls = _frame.PlannedDrawCalls();
+    _stats.DrawCalls = _stats.PlannedDrawCalls;
+}
+
 void RenderModule::BuildFrame() {
+    _unbuilt = false;
     const int64_t start = NowNs();
     ReserveParticleRoom();
     _frame.Clear();

@@ -52,9 +52,22 @@ public:
     void AttachDrawList(const DrawList2D& list);
     void DetachDrawList(const DrawList2D& list);
 
+    /// Headless with nobody looking at the frame (the simulator): OnRender leaves the 3D frame
+    /// unbuilt, and LastFrame or Stats builds it when asked, from the scene as it stands then.
+    /// A frame with something in UiDrawList is still built as it ends, since that list is
+    /// cleared with it.
+    void SetBuildOnDemand(bool onDemand) { _buildOnDemand = onDemand; }
+    bool BuildsOnDemand() const { return _buildOnDemand; }
+
     /// The frame last built. Its 2D lists are cleared once drawn, so read their counts from Stats.
-    const RenderFrame& LastFrame() const { return _frame; }
-    const RenderStats& Stats() const { return _stats; }
+    const RenderFrame& LastFrame() {
+        BuildIfUnbuilt();
+        return _frame;
+    }
+    const RenderStats& Stats() {
+        BuildIfUnbuilt();
+        return _stats;
+    }
     /// Frames rendered since start.
     int64_t FrameCount() const { return _frames; }
 
@@ -95,6 +108,9 @@ public:
     static RenderModule* Current();
 
 private:
+    void BuildIfUnbuilt();
+    /// Builds the frame and counts the draw calls the null renderer would issue.
+    void BuildCounted();
     void BuildCamera(const Camera& camera);
     void BuildLight();
     void BuildMeshes();
@@ -118,6 +134,8 @@ private:
     RenderFrame _frame;
     RenderStats _stats;
     int64_t _frames = 0;
+    bool _buildOnDemand = false;
+    bool _unbuilt = false; // a frame went by without being built (on demand only)
     size_t _roomSystems = 0;
     size_t _roomParticles = 0;
     bool _roomChanged = false;

@@ -3,6 +3,7 @@
 #include "engine/scene/TypeInfo.h"
 #include "engine/ui/UiModule.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine::ui {
@@ -57,8 +58,17 @@ bool Graphic::DrawInputsChanged() const {
                 return true;
             }
             field.GetFloats(*this, values);
-            // Bitwise, so that a NaN that stays NaN is no change.
-            if (std::memcmp(values, &_drawnFloats[at], sizeof(float) * count) != 0) {
+            // Bitwise, so that a NaN that stays NaN is no change; word by word in line, since
+            // this runs for every graphic every frame and the fields are a few floats long.
+            uint32_t diff = 0;
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t now = 0;
+                uint32_t kept = 0;
+                std::memcpy(&now, &values[i], sizeof(float));
+                std::memcpy(&kept, &_drawnFloats[at + i], sizeof(float));
+                diff |= now ^ kept;
+            }
+            if (diff != 0) {
                 return true;
             }
             at += count;

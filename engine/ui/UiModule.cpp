@@ -261,24 +261,28 @@ void UiModule::Visit(scene::Object& object, const RectSpace& parent, bool root, 
     }
 }
 
-bool UiModule::AnyGraphicChanged() const {
-    return std::any_of(_graphics.begin(), _graphics.end(), [](const DrawnGraphic& drawn) {
-        const Graphic* graphic = drawn.Target.Get();
-        return graphic && graphic->DrawInputsChanged();
-    });
+size_t UiModule::FirstChangedGraphic() const {
+    for (size_t i = 0; i < _graphics.size(); ++i) {
+        const Graphic* graphic = _graphics[i].Target.Get();
+        if (graphic && graphic->DrawInputsChanged()) {
+            return i;
+        }
+    }
+    return _graphics.size();
 }
 
-void UiModule::Draw(bool all) {
+void UiModule::Draw(bool all, size_t firstChanged) {
     size_t vertices = 0;
     size_t indices = 0;
     size_t batches = 0;
-    for (const DrawnGraphic& drawn : _graphics) {
-        Graphic* graphic = drawn.Target.Get();
+    for (size_t i = 0; i < _graphics.size(); ++i) {
+        Graphic* graphic = _graphics[i].Target.Get();
         if (!graphic) {
             continue;
         }
+        const DrawnGraphic& drawn = _graphics[i];
         render::DrawList2D& triangles = graphic->Triangles();
-        if (all || graphic->DrawInputsChanged()) {
+        if (all || (i >= firstChanged && graphic->DrawInputsChanged())) {
             triangles.Clear();
             graphic->KeepDrawInputs();
             ++_stats.GraphicsDrawn;
@@ -328,7 +332,9 @@ void UiModule::Draw(bool all) {
 void UiModule::Rebuild() {
     Layout();
     bool all = _drawListStale;
-    if (!all && !AnyGraphicChanged()) {
+    // Those before the first changed one were just seen unchanged: Draw need not look again.
+    const size_t firstChanged = all ? 0 : FirstChangedGraphic();
+    if (!all && firstChanged == _graphics.size()) {
         return;
     }
     ++_stats.MeshBuilds;
@@ -337,7 +343,7 @@ void UiModule::Rebuild() {
     // A full atlas is cleared and the frame drawn again, every graphic (their glyphs moved); if
     // this frame alone does not fit, the atlas grows.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Draw(all);
+        Draw(all, firstChanged);
         if (!atlas.Overflowed()) {
             return;
         }

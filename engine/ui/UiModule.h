@@ -133,10 +133,11 @@ private:
     void Visit(scene::Object& object, const RectSpace& parent, bool root, float alpha, bool blocks);
     UiElementKind KindOf(const scene::Component& component);
     bool HasCanvasAbove(const scene::Object& object);
-    bool AnyGraphicChanged() const;
-    /// Makes the triangles of every graphic (`all`) or of those whose inputs changed, then joins
-    /// them into the draw list.
-    void Draw(bool all);
+    /// The place in draw order of the first graphic whose inputs changed; the count when none did.
+    size_t FirstChangedGraphic() const;
+    /// Makes the triangles of every graphic (`all`) or of those whose inputs changed (none
+    /// before `firstChanged`), then joins them into the draw list.
+    void Draw(bool all, size_t firstChanged = 0);
     void RoutePointer();
     void BeginPress(glm::vec2 position);
     void EndPress(glm::vec2 position);

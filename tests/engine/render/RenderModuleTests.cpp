@@ -435,3 +435,46 @@ TEST_F(RenderModuleTest, KeptInstancesFollowDirectMaterialWritesDeepMovesReparen
         EXPECT_EQ(transparentOrder(), c.Transparent);
     }
 }
+
+TEST_F(RenderModuleTest, OnDemandFramesSkippedWhileUnreadStillShowTheSceneAsItStandsWhenRead) {
+    Render().SetBuildOnDemand(true);
+    MakeCamera();
+    MakeLight(true);
+    MeshRenderer& box = MakeRenderer("Box", PrimitiveType::Box, {1, 0, 0});
+    MeshRenderer& ball = MakeRenderer("Ball", PrimitiveType::Sphere, {0, 3, 0});
+    Tick();
+    ASSERT_EQ(Render().LastFrame().Instances.size(), 2u);
+
+    // Several unread frames, each changing what is drawn: the read sees the last of them.
+    const auto modelOf = [&](const MeshRenderer& r) {
+        for (const MeshInstance& instance : Render().LastFrame().Instances) {
+            if (instance.Model == r.GetTransform().LocalToWorld()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    box.GetTransform().LocalPosition = {4, 0, 0};
+    Tick();
+    box.GetTransform().LocalPosition = {5, 1, 0};
+    Scenes().Destroy(ball.GetObject());
+    Tick();
+    MeshRenderer& later = MakeRenderer("Later", PrimitiveType::Box, {-2, 0, 0});
+    Tick(3);
+    ASSERT_EQ(Render().LastFrame().Instances.size(), 2u);
+    EXPECT_TRUE(modelOf(box)) << "the box where it was moved last";
+    EXPECT_TRUE(modelOf(later));
+    ASSERT_EQ(Render().LastFrame().Batches.size(), 1u) << "both boxes in one batch";
+    EXPECT_EQ(Render().Stats().DrawCalls, 3) << "sky, shadow casters, boxes";
+    EXPECT_EQ(Render().FrameCount(), 6);
+
+    // A frame with its own 2D list is built as it ends, before the list is cleared.
+    DrawList2D& ui = Render().UiDrawList();
+    ui.Vertices.resize(3);
+    ui.Indices = {0, 1, 2};
+    ui.Batches = {{nullptr, 0, 3, glm::vec4(0)}};
+    Tick();
+    EXPECT_EQ(Render().Stats().DrawCalls, 4);
+    Tick();
+    EXPECT_EQ(Render().Stats().DrawCalls, 3);
+}
