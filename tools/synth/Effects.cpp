@@ -313,6 +313,44 @@ Signal DoorOpen() {
     return Finish(s, -2.0);
 }
 
+/// Struck iron: a few inharmonic modes (a bar's), the high ones short.
+Signal Clang(double hz, double decay, double length) {
+    Signal s(Rate, length);
+    const double ratios[] = {1.0, 2.76, 5.40, 8.93};
+    const double levels[] = {1.0, 0.6, 0.35, 0.2};
+    for (int k = 0; k < 4 && hz * ratios[k] < 0.45 * Rate; ++k) {
+        s.Add(Mode(hz * ratios[k], decay / (1.0 + k), length), 0.0, levels[k]);
+    }
+    return s;
+}
+
+Signal GateOpen() {
+    engine::Random::Seed(120);
+    const double length = 2.0;
+    Signal s(Rate, length);
+    // The lock gives: a heavy knock and an iron clank.
+    s.Add(Thud(140.0, 55.0, 0.08, 0.08, 0.6, 0.4), 0.0, 0.8);
+    s.Add(Clang(420.0, 0.25, 0.8), 0.0, 0.30);
+    // The bars rise on their chain: links rattling at an uneven pace over a grinding rumble.
+    Svf low;
+    for (std::size_t i = 0; i < s.Size(); ++i) {
+        const double t = T(s, i);
+        const double lift = Hold(t - 0.2, 0.15, 1.1, 0.2);
+        if (lift != 0.0) {
+            s.Samples[i] += 0.9 * lift * low.Low(Noise(), 150.0 + 60.0 * t, Rate);
+        }
+    }
+    for (double t = 0.22; t < 1.45; t += engine::Random::Range(0.035f, 0.075f)) {
+        s.Add(Clang(engine::Random::Range(1900.0f, 2600.0f), 0.03, 0.12), t, engine::Random::Range(0.05f, 0.11f));
+    }
+    // The gate stops at the top with a ringing clang.
+    s.Add(Thud(110.0, 50.0, 0.05, 0.06, 0.3, 0.3), 1.5, 0.45);
+    s.Add(Clang(310.0, 0.5, 0.5), 1.5, 0.35);
+    AddReverb(s, 0.6, 0.45, 0.2);
+    s.FadeEdges(0.0005, 0.15);
+    return Finish(s, -2.0);
+}
+
 Signal ChestOpen() {
     engine::Random::Seed(113);
     const double length = 1.6;
@@ -431,6 +469,10 @@ Signal Curtain() {
 std::vector<Sound> AllSounds() {
     return {
         {"music_loop.wav", "calm looping music track", MusicLoop},
+        {"music_world1.wav", "bouncy meadow loop", MeadowMusic},
+        {"music_world2.wav", "plucked desert loop", DesertMusic},
+        {"music_world3.wav", "tense dusk loop", DuskMusic},
+        {"music_world4.wav", "bell-like snow loop", SnowMusic},
         {"coin.wav", "coin pick-up", Coin},
         {"gun_pull.wav", "gravity gun pull", GunPull},
         {"shot.wav", "shot or throw", Shot},
@@ -449,6 +491,7 @@ std::vector<Sound> AllSounds() {
         {"player_death.wav", "player death", PlayerDeath},
         {"lift.wav", "lift rising", Lift},
         {"curtain.wav", "transition curtain", Curtain},
+        {"gate_open.wav", "boss gate opening", GateOpen},
     };
 }
 

@@ -104,4 +104,74 @@ Signal FilteredNoise(int rate, double seconds, double q, Centre centre, Env enve
     return out;
 }
 
+/// A plucked string (additive, so every pitch is in tune): harmonics weighted by where the string
+/// is plucked, the high ones dying first. `brightness` 0-1 keeps more of the upper harmonics.
+inline Signal Pluck(int rate, double hz, double decay, double brightness) {
+    Signal out(rate, decay * 4.0);
+    const double pluckAt = 0.18;
+    for (int k = 1; k <= 16; ++k) {
+        const double f = hz * k * (1.0 + 0.0004 * k * k); // a little stiffness stretches the top
+        if (f > 0.45 * rate) {
+            break;
+        }
+        const double level = std::abs(std::sin(Pi * k * pluckAt)) / k * std::pow(brightness, 0.3 * (k - 1));
+        const double tau = decay / (1.0 + 0.45 * (k - 1));
+        Sine osc;
+        osc.SetPhase(engine::Random::Range(0.0f, 1.0f));
+        for (std::size_t i = 0; i < out.Size(); ++i) {
+            const double t = static_cast<double>(i) / rate;
+            out.Samples[i] += level * Envelope(t, 0.0015, tau, out.Seconds(), 0.05) * osc.Next(f, rate);
+        }
+    }
+    Svf body;
+    for (std::size_t i = 0; i < out.Size() && i < static_cast<std::size_t>(0.02 * rate); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        out.Samples[i] += 0.15 * std::exp(-t / 0.004) * body.Band(Noise(), 3.0 * hz, rate, 1.5);
+    }
+    return out;
+}
+
+/// A short, hollow square-ish lead (two saws half a cycle apart), bouncing off its attack.
+inline Signal Chip(int rate, double hz, double held, double cutoff) {
+    Signal out(rate, held + 0.12);
+    Saw a;
+    Saw b;
+    b.SetPhase(0.5);
+    Svf filter;
+    Sine vibrato;
+    for (std::size_t i = 0; i < out.Size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double f = hz * Cents(8.0 * std::min(1.0, t / 0.3) * vibrato.Next(5.5, rate));
+        const double raw = 0.5 * (a.Next(f, rate) - b.Next(f, rate));
+        const double open = cutoff * (1.0 + 2.0 * std::exp(-t / 0.05));
+        out.Samples[i] = Hold(t, 0.004, held, 0.1) * (0.8 + 0.2 * std::exp(-t / 0.1)) * filter.Low(raw, open, rate);
+    }
+    return out;
+}
+
+/// A kick or frame-drum thump: a sine dropping from `fromHz` to `toHz`, with a soft click.
+inline Signal Kick(int rate, double fromHz, double toHz, double decay) {
+    Signal out(rate, decay * 6.0);
+    Sine body;
+    Svf click;
+    for (std::size_t i = 0; i < out.Size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double f = Sweep(fromHz, toHz, t, 0.06);
+        out.Samples[i] = Envelope(t, 0.001, decay, out.Seconds(), 0.03) * body.Next(f, rate) +
+                         0.2 * std::exp(-t / 0.003) * click.Low(Noise(), 3000.0, rate);
+    }
+    return out;
+}
+
+/// A noise hit (hats, shakers, slaps): band-passed at `hz`, decaying with `decay`.
+inline Signal Tick(int rate, double hz, double q, double decay) {
+    Signal out(rate, decay * 5.0 + 0.01);
+    Svf filter;
+    for (std::size_t i = 0; i < out.Size(); ++i) {
+        const double t = static_cast<double>(i) / rate;
+        out.Samples[i] = Envelope(t, 0.001, decay, out.Seconds(), 0.01) * filter.Band(Noise(), hz, rate, q);
+    }
+    return out;
+}
+
 } // namespace synth

@@ -17,6 +17,10 @@ struct Sound {
 };
 
 Signal MusicLoop();
+Signal MeadowMusic();
+Signal DesertMusic();
+Signal DuskMusic();
+Signal SnowMusic();
 std::vector<Sound> AllSounds();
 
 } // namespace synth
