@@ -6,6 +6,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/RuntimeData.h"
 #include "game/core/SceneData.h"
 #include "game/core/components/DamageEvent.h"
 #include "game/core/components/OpenDoorEvent.h"
@@ -13,6 +14,7 @@
 #include "game/enemies/Enemy.h"
 #include "game/player/Boy.h"
 #include "game/player/Health.h"
+#include "game/ui/AudioPlayer.h"
 #include "game/ui/PlayHaptic.h"
 
 #include <glm/vec4.hpp>
@@ -95,4 +97,7 @@ void BossDamageSystem::OpenDoorWhenAllDown() {
     }
     World->Get<OpenDoorEvent>(World->NewEntity()).Position = door->GetTransform().GetPosition();
     door->SetActive(false);
+    if (AudioPlayer* audio = Runtime ? Runtime->AudioPlayer.Get() : nullptr) {
+        audio->PlayGate();
+    }
 }

@@ -22,6 +22,7 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("BlastChannel", &AudioPlayer::BlastChannel)
         .Field("BreakChannel", &AudioPlayer::BreakChannel)
         .Field("HitChannel", &AudioPlayer::HitChannel)
+        .Field("GateChannel", &AudioPlayer::GateChannel)
         .Field("PullClip", &AudioPlayer::PullClip)
         .Field("ShotClip", &AudioPlayer::ShotClip)
         .Field("ImpactClip", &AudioPlayer::ImpactClip)
@@ -36,6 +37,7 @@ void AudioPlayer::Reflect(engine::scene::TypeBuilder<AudioPlayer>& type) {
         .Field("ExplosionClip", &AudioPlayer::ExplosionClip)
         .Field("BoxBreakClip", &AudioPlayer::BoxBreakClip)
         .Field("EnemyHitClip", &AudioPlayer::EnemyHitClip)
+        .Field("GateClip", &AudioPlayer::GateClip)
         .Field("MiniBlastPitch", &AudioPlayer::MiniBlastPitch)
         .Field("ImpactsPerFrame", &AudioPlayer::ImpactsPerFrame)
         .Field("ImpactVolume", &AudioPlayer::ImpactVolume)
@@ -90,7 +92,7 @@ void AudioPlayer::Awake() {
     }
     for (const std::string* clip : {&PullClip, &ShotClip, &ImpactClip, &CoinClip, &ClickClip, &WinClip, &LoseClip,
                                      &EnemyDeathClip, &PlayerHurtClip, &PlayerDeathClip, &EnemyShotClip,
-                                     &ExplosionClip, &BoxBreakClip, &EnemyHitClip}) {
+                                     &ExplosionClip, &BoxBreakClip, &EnemyHitClip, &GateClip}) {
         if (!clip->empty()) {
             audio->LoadClip(*clip);
         }
@@ -184,3 +186,5 @@ void AudioPlayer::PlayExplosion(bool mini) {
 void AudioPlayer::PlayBoxBreak() { PlayOn(BreakChannel.Get(), BoxBreakClip); }
 
 void AudioPlayer::PlayEnemyHit() { PlayOn(HitChannel.Get(), EnemyHitClip); }
+
+void AudioPlayer::PlayGate() { PlayOn(GateChannel.Get(), GateClip); }

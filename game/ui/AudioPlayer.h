@@ -40,6 +40,8 @@ public:
     engine::scene::Ref<engine::audio::AudioSource> BreakChannel;
     /// Enemies and bosses taking a hit.
     engine::scene::Ref<engine::audio::AudioSource> HitChannel;
+    /// The boss gate rising once every boss is down (it sounds with the last boss's death).
+    engine::scene::Ref<engine::audio::AudioSource> GateChannel;
 
     std::string PullClip = "audio/gun_pull.wav";
     std::string ShotClip = "audio/shot.wav";
@@ -55,6 +57,7 @@ public:
     std::string ExplosionClip = "audio/explosion.wav";
     std::string BoxBreakClip = "audio/box_break.wav";
     std::string EnemyHitClip = "audio/enemy_hit.wav";
+    std::string GateClip = "audio/gate_open.wav";
     /// A mini bomb's blast is the bomb's played this much higher, so it sounds smaller. [Limit: 0.05 - 4]
     float MiniBlastPitch = 1.4f;
 
@@ -90,6 +93,7 @@ public:
     void PlayExplosion(bool mini);
     void PlayBoxBreak();
     void PlayEnemyHit();
+    void PlayGate();
 
     bool IsPulling() const;
 

@@ -98,7 +98,7 @@ TEST(GameSounds, EffectsStartAndEndOnSilenceAndTheMusicLoopsWithoutASeam) {
 
 TEST(GameSounds, EveryLevelPlaysItsWorldsTrack) {
     const std::filesystem::path scenes = std::filesystem::path(GG_SOURCE_DIR) / "assets" / "scenes";
-    for (int level = 7; level <= 12; ++level) {
+    for (int level = 1; level <= 12; ++level) {
         char name[16];
         std::snprintf(name, sizeof name, "Level%02d.json", level);
         SCOPED_TRACE(name);
