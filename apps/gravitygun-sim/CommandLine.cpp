@@ -6,6 +6,7 @@
 #include "engine/scene/LoadError.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* UsageLine =
     "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play) [--trace] [--account] [--prefs FILE]\n"
-    "                      [--lang CODE]\n";
+    "                      [--lang CODE] [--counts FRAMES]\n";
 constexpr const char* OptionsText =
     "  --assets DIR     the assets folder (default: assets)\n"
     "  --scenario FILE  run a scenario file (docs/scenarios.md) and check its expectations\n"
@@ -27,6 +28,9 @@ constexpr const char* OptionsText =
     "  --sdk KEY=VALUE  one of them (network=false, getVideoFlag=false, videoSeconds=1, ...)\n"
     "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
+    "  --counts FRAMES  every FRAMES frames print one line \"counts frame=F scene=S objects=O\n"
+    "                   entities=E rss_kb=R\": live objects (inactive ones too), the level's\n"
+    "                   entities and the resident memory (tools/soak.py reads it)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";
@@ -65,7 +69,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             continue;
         }
         if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" && arg != "--sdk-settings" &&
-            arg != "--lang") {
+            arg != "--lang" && arg != "--counts") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -81,6 +85,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             }
         } else if (arg == "--lang") {
             options.Language = value;
+        } else if (arg == "--counts") {
+            int frames = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (error != std::errc() || end != value.data() + value.size() || frames < 1) {
+                return Problem(err, "--counts needs a number of frames (1 or more), not '" + value.substr(0, 40) + "'");
+            }
+            options.CountsEvery = frames;
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }

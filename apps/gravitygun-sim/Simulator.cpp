@@ -27,7 +27,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace sim {
@@ -422,6 +424,22 @@ json Simulator::CountObjects(const json& at) const {
     return count;
 }
 
+void Simulator::PrintCounts(int frame) {
+    // Resident memory as the kernel counts it; -1 where there is no /proc.
+    long residentKb = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            residentKb = std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    std::string ignored;
+    const std::optional<json> entities = Read(json{{"entities", true}}, ignored);
+    Out() << "counts frame=" << frame << " scene=" << _engine->Scenes().ActiveSceneName()
+          << " objects=" << CountObjects(json{{"includeInactive", true}}).get<int>()
+          << " entities=" << (entities ? entities->dump() : "0") << " rss_kb=" << residentKb << "\n";
+}
+
 bool Simulator::Apply(const json& step, std::string& error) { return ApplyStep(*_engine, step, error); }
 
 bool Simulator::Check(const Scenario::Entry& entry, std::string& message) {
@@ -573,6 +591,9 @@ int Simulator::Run(const Scenario& scenario) {
         if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
             Out() << "FAIL " << scenario.File << ": frame " << frame << ": a scene did not load: " << failure << "\n";
             return 2;
+        }
+        if (_options.CountsEvery > 0 && frame % _options.CountsEvery == 0) {
+            PrintCounts(frame);
         }
         if (_options.Trace) {
             for (const std::string& line : _frameLog) {
