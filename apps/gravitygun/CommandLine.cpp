@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace app {
 namespace {
@@ -31,9 +32,31 @@ std::string SceneNames(const std::filesystem::path& folder) {
         }
     }
     std::sort(names.begin(), names.end());
+    // Numbered scenes fold into runs ("Level01..Level12") so that the line stays readable.
+    const auto numbered = [](const std::string& name) {
+        const size_t digits = name.find_last_not_of("0123456789") + 1;
+        if (name.size() - digits > 9) {
+            return std::pair{name, std::string()};
+        }
+        return std::pair{name.substr(0, digits), name.substr(digits)};
+    };
+    const auto follows = [&](const std::string& previous, const std::string& next) {
+        const auto [stem, number] = numbered(previous);
+        const auto [nextStem, nextNumber] = numbered(next);
+        return !number.empty() && stem == nextStem && number.size() == nextNumber.size() &&
+               std::stoi(nextNumber) == std::stoi(number) + 1;
+    };
     std::string list;
-    for (const std::string& name : names) {
-        list += (list.empty() ? "" : ", ") + name;
+    for (size_t first = 0; first < names.size();) {
+        size_t last = first;
+        while (last + 1 < names.size() && follows(names[last], names[last + 1])) {
+            ++last;
+        }
+        list += (list.empty() ? "" : ", ") + names[first];
+        if (last > first) {
+            list += (last == first + 1 ? ", " : "..") + names[last];
+        }
+        first = last + 1;
     }
     return list.empty() ? "none" : list;
 }

@@ -181,11 +181,12 @@ TEST_F(SimulatorStepsTest, ADataAssetRefusedByItsOwnCheckKeepsEveryValueItHad) {
                                    error));
     const Levels* levels = assets.LoadAs<Levels>("data/Levels.json");
     ASSERT_NE(levels, nullptr);
-    EXPECT_EQ(levels->Scenes, (std::vector<std::string>{"Sandbox", "Sample"})) << error;
-    EXPECT_EQ(levels->SkipLevels, 0);
+    EXPECT_EQ(levels->Scenes.size(), 12u) << error;
+    EXPECT_EQ(levels->SkipLevels, 2);
 
     ASSERT_TRUE(_simulator->Apply(
-        {{"do", "setAsset"}, {"asset", "data/Levels.json"}, {"fields", {{"Scenes", {"Sample"}}}}}, error))
+        {{"do", "setAsset"}, {"asset", "data/Levels.json"}, {"fields", {{"Scenes", {"Sample"}}, {"SkipLevels", 0}}}},
+        error))
         << error;
     EXPECT_EQ(levels->Scenes, std::vector<std::string>{"Sample"});
 }
@@ -269,7 +270,7 @@ TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
     const std::string told = out.str();
     EXPECT_EQ(told.rfind("What happened (" + Source + "/assets/demo/play.scenario.json):\n", 0), 0u) << told;
     EXPECT_NE(told.find("a tap at (270, 125): the game state goes to Play"), std::string::npos) << told;
-    EXPECT_NE(told.find("Reached: game state Play in the scene Sandbox"), std::string::npos) << told;
+    EXPECT_NE(told.find("Reached: game state Play in the scene Level01"), std::string::npos) << told;
     EXPECT_EQ(told.find("[frame "), std::string::npos) << told;
     EXPECT_EQ(told.find("checks held"), std::string::npos) << told;
 }
