@@ -16,8 +16,9 @@ minutes of simulated time (60) in one simulator run: the simulator's autopilot w
 finger input as in `play` otherwise. The level is loaded again every simulated minute and the
 simulator prints its live objects, entities and resident memory one frame after each load
 (`--counts`). Such a run also fails when resident memory grows by more than 1 MB after the first
-minute, when the objects or entities after a load of the level outnumber those after its first, or
-when LeakSanitizer finds memory never freed at exit. It prints each level's memory curve.
+minute (the median of the last ten minutes against that of minutes 2 to 11), when the level's own
+objects or entities after a load outnumber those after its first, when the objects kept across
+loads (made once, on first use) still grow in the second half of the run, or when LeakSanitizer finds memory never freed at exit. It prints each level's memory curve.
 
 A run fails when the simulator dies of a signal, a sanitizer reports, or (for `play`) it exits other
 than 0; a broken asset may exit 1 or 2 with its one clear error, which is what it should do. Failing
@@ -31,6 +32,7 @@ import json
 import os
 import random
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -194,14 +196,15 @@ def long_scenario(rnd, seed, level, minutes, autoplay):
 
 
 def parse_counts(out):
-    """The simulator's counts lines: [(frame, scene, objects, entities, rss_kb)]."""
+    """The simulator's counts lines: [(frame, scene, objects of the scene, kept objects, entities, rss_kb)]."""
     rows = []
     for line in out.splitlines():
         if not line.startswith("counts "):
             continue
         fields = dict(part.split("=", 1) for part in line.split()[1:] if "=" in part)
-        rows.append((int(fields["frame"]), fields["scene"], int(fields["objects"]), int(fields["entities"]),
-                     int(fields["rss_kb"])))
+        kept = int(fields["kept"])
+        rows.append((int(fields["frame"]), fields["scene"], int(fields["objects"]) - kept, kept,
+                     int(fields["entities"]), int(fields["rss_kb"])))
     return rows
 
 
@@ -234,26 +237,35 @@ def run_long(level, seed, sim, work_root, minutes, autoplay, csv_dir):
         problems.append("a sanitizer reported")
     if len(rows) < minutes:
         problems.append(f"{len(rows)} of {minutes} counts lines")
-    curve = [row[4] for row in rows]
-    growth = max(curve[1:], default=curve[0] if curve else 0) - curve[0] if curve else 0
+    curve = [row[5] for row in rows]
+    # Single samples swing by a few MB with what the sanitizer's allocator holds back at that
+    # moment: growth is the median of the last ten minutes over that of the ten after the first.
+    growth = statistics.median(curve[-10:]) - statistics.median(curve[1:11]) if len(curve) > 1 else 0
     if growth > RSS_GROWTH_LIMIT_KB:
-        problems.append(f"resident memory grew {growth} kB after the first minute")
+        problems.append(f"resident memory grew {growth:.0f} kB after the first minute")
     own = [row for row in rows if row[1] == level]
-    if own and (max(r[2] for r in own) > own[0][2] or max(r[3] for r in own) > own[0][3]):
-        problems.append("objects or entities grew across loads: " +
-                        ", ".join(f"{r[2]}/{r[3]}" for r in own[:1] + [max(own, key=lambda r: (r[2], r[3]))]))
+    if own and (max(r[2] for r in own) > own[0][2] or max(r[4] for r in own) > own[0][4]):
+        most = max(own, key=lambda r: (r[2], r[4]))
+        problems.append(f"the level's objects/entities grew across loads: {own[0][2]}/{own[0][4]} after the first, "
+                        f"{most[2]}/{most[4]} at minute {most[0] // FRAMES_PER_MINUTE}")
+    # What is kept across loads is made once, on first use (a coroutine runner, the SDK's
+    # receiver): it may appear while play reaches new parts, but not keep appearing.
+    half = rows[len(rows) // 2:]
+    if half and max(r[3] for r in half) > half[0][3]:
+        problems.append(f"objects kept across loads grew in the second half: {half[0][3]} to {max(r[3] for r in half)}")
     if csv_dir:
         os.makedirs(csv_dir, exist_ok=True)
         with open(os.path.join(csv_dir, f"{level}.csv"), "w") as f:
-            f.write("minute,scene,objects,entities,rss_kb\n")
+            f.write("minute,scene,scene_objects,kept_objects,entities,rss_kb\n")
             for row in rows:
-                f.write(f"{row[0] // FRAMES_PER_MINUTE},{row[1]},{row[2]},{row[3]},{row[4]}\n")
+                f.write(f"{row[0] // FRAMES_PER_MINUTE}," + ",".join(str(v) for v in row[1:]) + "\n")
     shown = [f"{curve[i] / 1024:.1f}" for i in range(0, len(curve), 10)] + ([f"{curve[-1] / 1024:.1f}"] if curve else [])
     objects = sorted({r[2] for r in own}) or ["-"]
-    entities = sorted({r[3] for r in own}) or ["-"]
-    report = (f"{level}: {len(rows)} min in {seconds / 60:.0f} min, RSS MB every 10 min {' '.join(shown)}, "
-              f"growth after min 1 {growth} kB; after {len(own)} loads objects {objects[0]}..{objects[-1]}, "
-              f"entities {entities[0]}..{entities[-1]}" + (", autopilot" if autoplay else ", random input"))
+    kept = sorted({r[3] for r in rows}) or ["-"]
+    entities = sorted({r[4] for r in own}) or ["-"]
+    report = (f"{level}: {len(rows)} min in {seconds:.0f} s, RSS MB every 10 min {' '.join(shown)}, "
+              f"peak {max(curve, default=0) / 1024:.1f}, growth after min 1 {growth:.0f} kB; after {len(own)} loads "
+              f"scene objects {objects[0]}..{objects[-1]}, kept {kept[0]}..{kept[-1]}, entities {entities[0]}..{entities[-1]}" + (", autopilot" if autoplay else ", random input"))
     if problems:
         with open(os.path.join(work, "output.txt"), "w") as f:
             f.write(out)

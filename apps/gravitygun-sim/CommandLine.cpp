@@ -29,8 +29,9 @@ constexpr const char* OptionsText =
     "  --lang CODE      switch the UI to this language of assets/Localization.csv once the run\n"
     "                   starts (en-us; one the table lacks falls back to its family or zh-cn)\n"
     "  --counts FRAMES  every FRAMES frames print one line \"counts frame=F scene=S objects=O\n"
-    "                   entities=E rss_kb=R\": live objects (inactive ones too), the level's\n"
-    "                   entities and the resident memory (tools/soak.py reads it)\n"
+    "                   kept=K entities=E rss_kb=R\": live objects (inactive ones too), those of\n"
+    "                   them kept across scene loads, the level's entities and the resident\n"
+    "                   memory (tools/soak.py reads it)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed, 2 the run could not be made\n"
     "(a bad option, a scenario that does not load, a scene that fails to load)\n";

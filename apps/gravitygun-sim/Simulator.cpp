@@ -433,11 +433,16 @@ void Simulator::PrintCounts(int frame) {
             residentKb = std::strtol(line.c_str() + 6, nullptr, 10);
         }
     }
+    int objects = 0, kept = 0;
+    for (const engine::scene::Object* object : _engine->Scenes().AllObjects()) {
+        objects += !object->IsDestroyed();
+        kept += !object->IsDestroyed() && object->IsKeptAlive();
+    }
     std::string ignored;
     const std::optional<json> entities = Read(json{{"entities", true}}, ignored);
-    Out() << "counts frame=" << frame << " scene=" << _engine->Scenes().ActiveSceneName()
-          << " objects=" << CountObjects(json{{"includeInactive", true}}).get<int>()
-          << " entities=" << (entities ? entities->dump() : "0") << " rss_kb=" << residentKb << "\n";
+    Out() << "counts frame=" << frame << " scene=" << _engine->Scenes().ActiveSceneName() << " objects=" << objects
+          << " kept=" << kept << " entities=" << (entities ? entities->dump() : "0") << " rss_kb=" << residentKb
+          << "\n";
 }
 
 bool Simulator::Apply(const json& step, std::string& error) { return ApplyStep(*_engine, step, error); }

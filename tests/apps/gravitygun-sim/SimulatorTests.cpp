@@ -288,16 +288,18 @@ TEST(SimulatorCommandLine, CountsPrintsObjectsEntitiesAndMemoryEveryNFrames) {
     std::vector<int> frames;
     std::string first;
     for (std::string line; std::getline(lines, line);) {
-        int frame = 0, objects = 0, entities = 0;
+        int frame = 0, objects = 0, kept = 0, entities = 0;
         long rss = 0;
         char scene[32] = {};
-        if (std::sscanf(line.c_str(), "counts frame=%d scene=%31s objects=%d entities=%d rss_kb=%ld", &frame, scene,
-                        &objects, &entities, &rss) != 5) {
+        if (std::sscanf(line.c_str(), "counts frame=%d scene=%31s objects=%d kept=%d entities=%d rss_kb=%ld", &frame,
+                        scene, &objects, &kept, &entities, &rss) != 6) {
             continue;
         }
         frames.push_back(frame);
         EXPECT_STREQ(scene, "Sandbox");
         EXPECT_GT(objects, 10) << line;
+        EXPECT_GT(kept, 0) << line << ": the SDK's objects are kept across loads";
+        EXPECT_LT(kept, objects) << line;
         EXPECT_GT(entities, 0) << line;
         EXPECT_GT(rss, 1000) << line;
         const std::string counts = line.substr(0, line.find(" rss_kb")).substr(line.find(" scene"));
