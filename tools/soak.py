@@ -16,7 +16,7 @@ minutes of simulated time (60) in one simulator run: the simulator's autopilot w
 finger input as in `play` otherwise. The level is loaded again every simulated minute and the
 simulator prints its live objects, entities and resident memory one frame after each load
 (`--counts`). Such a run also fails when resident memory grows by more than 1 MB after the first
-minute (the median of the last ten minutes against that of minutes 2 to 11), when the level's own
+minute (along the straight line fitted through minutes 2 to the last), when the level's own
 objects or entities after a load outnumber those after its first, when the objects kept across
 loads (made once, on first use) still grow in the second half of the run, or when LeakSanitizer finds memory never freed at exit. It prints each level's memory curve.
 
@@ -239,8 +239,10 @@ def run_long(level, seed, sim, work_root, minutes, autoplay, csv_dir):
         problems.append(f"{len(rows)} of {minutes} counts lines")
     curve = [row[5] for row in rows]
     # Single samples swing by a few MB with what the sanitizer's allocator holds back at that
-    # moment: growth is the median of the last ten minutes over that of the ten after the first.
-    growth = statistics.median(curve[-10:]) - statistics.median(curve[1:11]) if len(curve) > 1 else 0
+    # moment: growth is the straight line fitted through minutes 2 to the last, over its length.
+    after = curve[1:]
+    growth = (statistics.linear_regression(range(len(after)), after).slope * (len(after) - 1)
+              if len(after) > 2 else 0)
     if growth > RSS_GROWTH_LIMIT_KB:
         problems.append(f"resident memory grew {growth:.0f} kB after the first minute")
     own = [row for row in rows if row[1] == level]
