@@ -40,9 +40,9 @@ foreach(source ${FUZZ_SOURCES})
                       COMMENT "Seeds of fuzz_${name}" VERBATIM)
     add_dependencies(fuzzers fuzz_${name} fuzz_seeds_${name})
 
-    # A short run under CTest (fuzz/RunFuzzer.cmake); ten seconds each keeps all of them within a minute.
+    # A short run under CTest (fuzz/RunFuzzer.cmake); eight seconds each keeps all of them within a minute.
     add_test(NAME fuzz.${name}
-             COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> -DSECONDS=10
+             COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> -DSECONDS=8
                      -DWORK=${CMAKE_BINARY_DIR}/fuzz/ci/${name} -DSEEDS=${seeds}
                      -DDICT=${CMAKE_SOURCE_DIR}/fuzz/${name}.dict -P ${CMAKE_SOURCE_DIR}/fuzz/RunFuzzer.cmake
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
