@@ -18,7 +18,7 @@ simulator prints its live objects, entities and resident memory one frame after 
 (`--counts`). Such a run also fails when resident memory grows by more than 1 MB after the first
 minute (along the straight line fitted through minutes 2 to the last), when the level's own
 objects or entities after a load outnumber those after its first, when the objects kept across
-loads (made once, on first use) still grow in the second half of the run, or when LeakSanitizer finds memory never freed at exit. It prints each level's memory curve.
+loads (made once, on first use) grow at more than three loads, or when LeakSanitizer finds memory never freed at exit. It prints each level's memory curve.
 
 A run fails when the simulator dies of a signal, a sanitizer reports, or (for `play`) it exits other
 than 0; a broken asset may exit 1 or 2 with its one clear error, which is what it should do. Failing
@@ -251,10 +251,10 @@ def run_long(level, seed, sim, work_root, minutes, autoplay, csv_dir):
         problems.append(f"the level's objects/entities grew across loads: {own[0][2]}/{own[0][4]} after the first, "
                         f"{most[2]}/{most[4]} at minute {most[0] // FRAMES_PER_MINUTE}")
     # What is kept across loads is made once, on first use (a coroutine runner, the SDK's
-    # receiver): it may appear while play reaches new parts, but not keep appearing.
-    half = rows[len(rows) // 2:]
-    if half and max(r[3] for r in half) > half[0][3]:
-        problems.append(f"objects kept across loads grew in the second half: {half[0][3]} to {max(r[3] for r in half)}")
+    # receiver): it may appear a few times while play reaches new parts, a leak grows load after load.
+    steps = sum(later[3] > earlier[3] for earlier, later in zip(rows, rows[1:]))
+    if steps > 3:
+        problems.append(f"objects kept across loads grew at {steps} loads: {rows[0][3]} to {max(r[3] for r in rows)}")
     if csv_dir:
         os.makedirs(csv_dir, exist_ok=True)
         with open(os.path.join(csv_dir, f"{level}.csv"), "w") as f:
