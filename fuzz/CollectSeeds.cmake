@@ -1,12 +1,41 @@
-# Copies every JSON file (and kept finding, *.seed) under FOLDERS ("|"-separated) into OUT, flat,
-# named by the folder's number and the file's place in it, so two files of one name do not
-# collide. Run at build time by the fuzz targets.
+# Copies the seeds of one fuzzer into OUT, flat, named by the place of their source in FOLDERS
+# ("|"-separated) and their path in it, so two files of one name do not collide. A folder gives
+# every JSON file (and kept finding, *.seed) under it; a file is a seed as it stands, except a C++
+# source, whose raw string literals R"(...)" each become one (the inputs a test hands a reader).
+# Run at build time by the fuzz targets.
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" folders "${FOLDERS}")
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(index 0)
 foreach(folder ${folders})
     math(EXPR index "${index} + 1")
+    get_filename_component(base ${folder} NAME)
+    if(folder MATCHES "\\.cpp$")
+        file(READ ${folder} text)
+        set(literal 0)
+        while(TRUE)
+            string(FIND "${text}" "R\"(" start)
+            if(start EQUAL -1)
+                break()
+            endif()
+            math(EXPR start "${start} + 3")
+            string(SUBSTRING "${text}" ${start} -1 text)
+            string(FIND "${text}" ")\"" end)
+            if(end EQUAL -1)
+                break()
+            endif()
+            string(SUBSTRING "${text}" 0 ${end} seed)
+            math(EXPR literal "${literal} + 1")
+            file(WRITE ${OUT}/${index}_${base}_${literal} "${seed}")
+            string(SUBSTRING "${text}" ${end} -1 text)
+        endwhile()
+        continue()
+    endif()
+    if(EXISTS ${folder} AND NOT IS_DIRECTORY ${folder})
+        configure_file(${folder} ${OUT}/${index}_${base} COPYONLY)
+        continue()
+    endif()
     if(NOT IS_DIRECTORY ${folder})
         continue()
     endif()

@@ -1,9 +1,11 @@
 # Included by CMakeLists.txt when GG_FUZZ is on. Each fuzzer names the folders of the tree whose
-# JSON files seed it; the seeds are copied into build/<preset>/fuzz/seeds/<name> on every build,
+# JSON files seed it, or single files (fuzz/CollectSeeds.cmake); the seeds are copied into build/<preset>/fuzz/seeds/<name> on every build,
 # with the regression cases of tests/reliability/fuzz/<name>, so a fixed finding stays covered.
 set(FUZZ_SEEDS_scene assets/scenes assets/templates assets/data assets/materials tests/fixtures)
 set(FUZZ_SEEDS_anim assets/anim tests/fixtures/anim)
 set(FUZZ_SEEDS_scenario tests/scenarios assets/demo assets/scenario bench/sim)
+set(FUZZ_SEEDS_localization assets/Localization.csv tests/game/ui/localization/CsvLineSplitterTest.cpp)
+set(FUZZ_SEEDS_receiver tests/game/publishing/ReceiverTest.cpp tests/game/publishing/FirstInTest.cpp)
 
 # clang 14 cannot put coverage hooks into coroutines ("Cannot represent a difference across
 # sections"): the files that hold one are built without them. They hold behaviours, not loaders.
@@ -38,9 +40,9 @@ foreach(source ${FUZZ_SOURCES})
                       COMMENT "Seeds of fuzz_${name}" VERBATIM)
     add_dependencies(fuzzers fuzz_${name} fuzz_seeds_${name})
 
-    # A short run under CTest (fuzz/RunFuzzer.cmake).
+    # A short run under CTest (fuzz/RunFuzzer.cmake); eight seconds each keeps all of them within a minute.
     add_test(NAME fuzz.${name}
-             COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> -DSECONDS=15
+             COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:fuzz_${name}> -DSECONDS=8
                      -DWORK=${CMAKE_BINARY_DIR}/fuzz/ci/${name} -DSEEDS=${seeds}
                      -DDICT=${CMAKE_SOURCE_DIR}/fuzz/${name}.dict -P ${CMAKE_SOURCE_DIR}/fuzz/RunFuzzer.cmake
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

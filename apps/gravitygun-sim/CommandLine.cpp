@@ -8,6 +8,7 @@
 #include "engine/scene/LoadError.h"
 #include "game/publishing/SDKInterfaceDesktop.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr const char* UsageLine =
     "usage: gravitygun-sim [--assets DIR] (--scenario FILE | --play | --replay FILE) [--trace] [--account]\n"
-    "                      [--prefs FILE] [--lang CODE] [--record FILE]\n"
+    "                      [--prefs FILE] [--lang CODE] [--record FILE] [--counts FRAMES]\n"
     "       gravitygun-sim [--assets DIR] --autoplay [--scene NAME]... [--seed N] [--seeds N]\n"
     "                      [--time-limit SECONDS] [--trace]\n";
 constexpr const char* OptionsText =
@@ -41,6 +42,12 @@ constexpr const char* OptionsText =
     "  --seed N         with --autoplay: the seed of the game and of the autopilot (default 1)\n"
     "  --seeds N        with --autoplay: play each level N times, on seeds --seed, --seed + 1, ...\n"
     "  --time-limit S   with --autoplay: game seconds of play before a level counts as lost (240)\n"
+    "                   (--autoplay with --scenario FILE: the autopilot plays along the scenario's steps,\n"
+    "                   on --seed, and the scenario's checks decide)\n"
+    "  --counts FRAMES  every FRAMES frames print one line \"counts frame=F scene=S objects=O\n"
+    "                   kept=K entities=E rss_kb=R\": live objects (inactive ones too), those of\n"
+    "                   them kept across scene loads, the level's entities and the resident\n"
+    "                   memory (tools/soak.py reads it)\n"
     "  --help           print this and exit\n"
     "exit codes: 0 every expectation held, 1 an expectation failed (or a replay ended elsewhere),\n"
     "2 the run could not be made (a bad option, a scenario or recording that does not load, a scene\n"
@@ -88,7 +95,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
         if (arg != "--assets" && arg != "--scenario" && arg != "--prefs" && arg != "--sdk" &&
             arg != "--sdk-settings" && arg != "--lang" && arg != "--record" && arg != "--replay" &&
-            arg != "--scene" && arg != "--seed" && arg != "--seeds" && arg != "--time-limit") {
+            arg != "--scene" && arg != "--seed" && arg != "--seeds" && arg != "--time-limit" &&
+            arg != "--counts") {
             return Problem(err, "unknown option '" + arg.substr(0, 80) + "'");
         }
         if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
@@ -132,13 +140,31 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
             } else {
                 pilot.TimeLimit = static_cast<float>(number);
             }
+        } else if (arg == "--counts") {
+            int frames = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (error != std::errc() || end != value.data() + value.size() || frames < 1) {
+                return Problem(err, "--counts needs a number of frames (1 or more), not '" + value.substr(0, 40) + "'");
+            }
+            options.CountsEvery = frames;
         } else {
             (arg == "--scenario" ? scenarioFile : prefsFile) = value;
         }
     }
+    if (autoplay && !scenarioFile.empty()) {
+        // The autopilot plays along a scenario's own steps (tools/soak.py's long runs).
+        if (play || !replayFile.empty() || !options.Record.empty() || !pilot.Scenes.empty() || pilot.Seeds != 1 ||
+            pilot.TimeLimit != AutoplayOptions{}.TimeLimit) {
+            return Problem(err, "--autoplay with --scenario takes only --seed of the autopilot's options, and no "
+                                "--play, --replay or --record");
+        }
+        options.Autopilot = pilot.Seed;
+        autoplay = false;
+        pilot.Seed = 1;
+    }
     if (autoplay) {
-        if (play || !scenarioFile.empty() || !replayFile.empty() || !options.Record.empty()) {
-            return Problem(err, "--autoplay excludes --play, --scenario, --replay and --record");
+        if (play || !replayFile.empty() || !options.Record.empty()) {
+            return Problem(err, "--autoplay excludes --play, --replay and --record");
         }
         if (!std::filesystem::is_directory(options.Assets)) {
             return Problem(err, "no assets folder at '" + options.Assets.string() + "'");

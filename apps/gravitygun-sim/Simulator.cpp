@@ -18,6 +18,7 @@
 #include "engine/scene/ReadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeInfo.h"
+#include "game/autoplay/AutoPilot.h"
 #include "game/core/ComponentCatalog.h"
 #include "game/core/Game.h"
 #include "game/core/RuntimeData.h"
@@ -33,7 +34,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 namespace sim {
@@ -432,6 +435,27 @@ json Simulator::CountObjects(const json& at) const {
     return count;
 }
 
+void Simulator::PrintCounts(int frame) {
+    // Resident memory as the kernel counts it; -1 where there is no /proc.
+    long residentKb = -1;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) {
+            residentKb = std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    int objects = 0, kept = 0;
+    for (const engine::scene::Object* object : _engine->Scenes().AllObjects()) {
+        objects += !object->IsDestroyed();
+        kept += !object->IsDestroyed() && object->IsKeptAlive();
+    }
+    std::string ignored;
+    const std::optional<json> entities = Read(json{{"entities", true}}, ignored);
+    Out() << "counts frame=" << frame << " scene=" << _engine->Scenes().ActiveSceneName() << " objects=" << objects
+          << " kept=" << kept << " entities=" << (entities ? entities->dump() : "0") << " rss_kb=" << residentKb
+          << "\n";
+}
+
 bool Simulator::Apply(const json& step, std::string& error) { return ApplyStep(*_engine, step, error); }
 
 bool Simulator::Check(const Scenario::Entry& entry, std::string& message) {
@@ -595,6 +619,9 @@ int Simulator::Run(const Scenario& scenario) {
     if (_options.Account) {
         _account.emplace(scenario);
     }
+    // Playing on: the scenario's steps may load other levels under it.
+    std::unique_ptr<AutoPilot> pilot =
+        _options.Autopilot ? std::make_unique<AutoPilot>(*_options.Autopilot, true) : nullptr;
     std::vector<json> lastWatch(scenario.Watches.size());
     std::string lastState;
     int checked = 0;
@@ -619,6 +646,9 @@ int Simulator::Run(const Scenario& scenario) {
                 _samples.push_back({after.value("system", ""), after.value("count", ""), nullptr});
             }
         }
+        if (pilot) {
+            pilot->Think(*_engine);
+        }
         const auto started = std::chrono::steady_clock::now();
         Tick(scenario.FrameTime);
         if (recorder) {
@@ -634,6 +664,9 @@ int Simulator::Run(const Scenario& scenario) {
         if (const std::string& failure = _engine->Scenes().LoadFailure(); !failure.empty()) {
             Out() << "FAIL " << scenario.File << ": frame " << frame << ": a scene did not load: " << failure << "\n";
             return finish(2);
+        }
+        if (_options.CountsEvery > 0 && frame % _options.CountsEvery == 0) {
+            PrintCounts(frame);
         }
         if (_options.Trace) {
             for (const std::string& line : _frameLog) {

@@ -31,8 +31,10 @@ public:
         bool Trace = false;    // print log lines, state changes and watches per frame
         bool Account = false;  // end with what the run did, in a few lines (PlayAccount)
         std::string Language = {}; // a UI language to switch to once the run starts; empty: the game's own
+        int CountsEvery = 0; // print live objects, entities and resident memory every so many frames; 0: never
         std::ostream* Out = nullptr; // where the trace and the verdict go (stdout by default)
         std::string Record = {};     // a file to record the run's input into (Recording); empty: none
+        std::optional<uint32_t> Autopilot = {}; // the autopilot plays along the scenario, on this seed
     };
 
     explicit Simulator(Options options);
@@ -85,6 +87,7 @@ private:
     std::optional<nlohmann::json> ReadAnimator(const nlohmann::json& address, std::string& error);
     std::optional<nlohmann::json> CountStarted(const nlohmann::json& at, std::string& error) const;
     nlohmann::json CountObjects(const nlohmann::json& at) const;
+    void PrintCounts(int frame);
     bool Check(const Scenario::Entry& entry, std::string& message);
     void WatchPipeline();
     engine::scene::Component* FindComponent(const nlohmann::json& address, std::string& error);

@@ -13,13 +13,21 @@
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneManager.h"
+#include "game/publishing/KilnSDKCallback.h"
+#include "game/publishing/KilnSDKInterface.h"
+#include "game/publishing/NoSDKInterface.h"
+#include "game/ui/localization/CsvLineSplitter.h"
+#include "game/ui/localization/Localization.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -141,6 +149,97 @@ inline void RunScenarioInput(const std::filesystem::path& root, std::string_view
         Require(e.File == file, "a scenario error names another file");
         Require(!e.Reason.empty(), "a scenario error gives no reason");
     }
+}
+
+/// The lines of a table text at LF, CR LF or CR, as the language table reads them.
+inline std::vector<std::string_view> TableLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r') {
+            lines.push_back(text.substr(start, i - start));
+            i += text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            start = i + 1;
+        }
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+/// The input as the language table of `engine`'s assets folder. Each line splits into cells that
+/// join back into it with commas; the first lookup loads the table; then every language of it, one
+/// of a family it may have and one it lacks are switched to, and the first cells of the input's
+/// lines are looked up in each: a lookup always ends in a language of the table or in "zh-cn".
+inline void RunLocalizationInput(engine::Engine& engine, const std::filesystem::path& root, std::string_view bytes) {
+    Require(engine::Engine::Current() == &engine, "the table is read from another engine's assets");
+    WriteInput(root, std::string(Localization::TableFile), bytes);
+    std::vector<std::string> keys;
+    for (const std::string_view line : TableLines(bytes)) {
+        const std::vector<std::string_view> cells = CsvLineSplitter::Split(line);
+        std::string joined;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            joined.append(i ? "," : "").append(cells[i]);
+        }
+        Require(joined == line, "the cells of a line do not join back into it");
+        if (keys.size() < 8) {
+            keys.emplace_back(cells[0]);
+        }
+    }
+
+    Localization::Reset();
+    const auto lookUp = [&] {
+        for (const std::string& key : keys) {
+            Localization::GetString(key);
+            Localization::GetSprite(key);
+        }
+        Localization::GetFont("");
+        const std::vector<std::string> languages = Localization::Languages();
+        const std::string& current = Localization::CurrentLanguage();
+        Require(current == Localization::DefaultLanguage ||
+                    std::find(languages.begin(), languages.end(), current) != languages.end(),
+                "a lookup ends in a language the table lacks");
+    };
+    lookUp();
+    Require(Localization::IsLoaded(), "the first lookup leaves the table unloaded");
+    std::vector<std::string> languages = Localization::Languages();
+    languages.insert(languages.end(), {"EN-GB", "xx-yy"});
+    for (const std::string& language : languages) {
+        Localization::ChangeLanguage(language);
+        lookUp();
+    }
+    Localization::Reset();
+}
+
+/// The input as one result text from the native SDK, handed to the receiver "MarReceive" of
+/// `engine` the way the native side sends it. Either it is dropped with exactly one line, or it
+/// reaches at most one handler slot (none for the codes that change nothing), never both.
+inline void RunReceiverInput(engine::Engine& engine, std::string_view bytes) {
+    Require(engine::Engine::Current() == &engine, "the result goes to another engine");
+    KilnSDKInterface::SetInstance(std::make_unique<NoSDKInterface>());
+    Require(KilnSDKCallback::InitCallback() != nullptr, "there is no receiver");
+    int handled = 0;
+    KilnSDKInterface& sdk = KilnSDKInterface::Instance();
+    const auto count = [&handled] { ++handled; };
+    sdk.OnInitSDKSuccessful = count;
+    sdk.OnInitSDKFail = count;
+    sdk.OnLoginSuccess = count;
+    sdk.OnLoginFail = count;
+    sdk.OnLoginOut = count;
+    sdk.OnSwitchAccount = count;
+    sdk.OnRewardVideo = [&](const std::string&) { ++handled; };
+    sdk.OnResourceResult = [&](const std::string&) { ++handled; };
+    sdk.OnGetGameArchive = [&](int, const std::string&) { ++handled; };
+
+    int dropped = 0;
+    const int sink = engine::Log::AddSink([&dropped](std::string_view line) {
+        dropped += line.starts_with("SDK result dropped: ");
+    });
+    KilnSDKCallback::Deliver(std::string(bytes));
+    engine::Log::RemoveSink(sink);
+    Require(dropped <= 1, "a result is dropped with more than one line");
+    Require(handled <= 1, "a result reaches more than one handler");
+    Require(!(dropped && handled), "a dropped result reaches a handler");
+    KilnSDKInterface::SetInstance(nullptr);
 }
 
 } // namespace fuzz

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Engine.h"
+#include "engine/scene/Quoted.h"
 #include "engine/scene/Ref.h"
 #include "game/publishing/KilnSDKInterface.h"
 
@@ -141,7 +142,8 @@ void KilnSDKCallback::recieveMessageFromAndroid(const std::string& json) {
     const char* end = typeText->data() + typeText->size();
     const auto [stop, error] = std::from_chars(typeText->data(), end, code);
     if (error != std::errc() || stop != end || typeText->empty()) {
-        Drop("\"type\" " + typeText->substr(0, 24) + " is not a decimal integer");
+        // Shown escaped: a line break in the text must not start a log line of its own.
+        Drop("\"type\" " + engine::scene::Shortened(typeText->substr(0, 24)) + " is not a decimal integer");
         return;
     }
     // A result without a payload (an initialisation or login result) reads as an empty one.
@@ -191,7 +193,7 @@ void KilnSDKCallback::Dowork(int type, const std::string& msg) {
         Call(sdk.OnSwitchAccount);
         break;
     case 12:
-        engine::Log::Write("msg::::::::::存档" + msg);
+        engine::Log::Write("msg::::::::::存档" + engine::scene::Shortened(msg));
         Call(sdk.OnGetGameArchive, 12, msg);
         break;
     default:

@@ -60,6 +60,16 @@ const Fuzzer Fuzzers[] = {
          fuzz::RunAnimInput(engine, root, bytes, 0);
      }},
     {"scenario", [](const std::filesystem::path& root, const std::string& bytes) { fuzz::RunScenarioInput(root, bytes); }},
+    {"localization",
+     [](const std::filesystem::path& root, const std::string& bytes) {
+         engine::Engine engine(root);
+         fuzz::RunLocalizationInput(engine, root, bytes);
+     }},
+    {"receiver",
+     [](const std::filesystem::path& root, const std::string& bytes) {
+         engine::Engine engine(root);
+         fuzz::RunReceiverInput(engine, bytes);
+     }},
 };
 
 TEST(FuzzFindings, EveryKeptFindingNowRunsCleanly) {

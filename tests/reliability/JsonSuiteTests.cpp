@@ -1,6 +1,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
+#include "game/publishing/KilnSDKCallback.h"
+#include "game/publishing/KilnSDKInterface.h"
+#include "game/publishing/NoSDKInterface.h"
 #include "tests/support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +84,19 @@ const SuiteLoader Loaders[] = {
      [](test_support::EngineFixture& fixture, const std::string& file, const std::string&) {
          engine::scene::AssetDatabase assets(fixture.Root());
          return assets.TryLoad(file) != nullptr;
+     }},
+    // The native SDK's results arrive as text, not as a file: taken when nothing drops them.
+    {"native SDK result", "fuzz/Case.json", false,
+     [](test_support::EngineFixture&, const std::string&, const std::string& text) {
+         KilnSDKInterface::SetInstance(std::make_unique<NoSDKInterface>());
+         bool taken = false;
+         if (KilnSDKCallback::InitCallback() != nullptr) {
+             engine::LogCapture log;
+             KilnSDKCallback::Deliver(text);
+             taken = !log.Contains("SDK result dropped: ");
+         }
+         KilnSDKInterface::SetInstance(nullptr);
+         return taken;
      }},
 };
 

@@ -25,7 +25,7 @@ TEST(SimulatorAutoplay, ItsOptionsAreCheckedAndItsVerdictIsTheExitCode) {
         {{"--assets", Assets, "--autoplay", "--time-limit", "0"},
          2,
          "--time-limit needs a number of seconds"},
-        {{"--assets", Assets, "--autoplay", "--play"}, 2, "--autoplay excludes --play, --scenario, --replay and --record"},
+        {{"--assets", Assets, "--autoplay", "--play"}, 2, "--autoplay excludes --play, --replay and --record"},
         {{"--assets", Assets, "--play", "--seed", "4"},
          2,
          "--scene, --seed, --seeds and --time-limit go with --autoplay"},
@@ -44,6 +44,14 @@ TEST(SimulatorAutoplay, ItsOptionsAreCheckedAndItsVerdictIsTheExitCode) {
          0,
          "(seed 8)\n2 of 2 runs won"},
         {{"--assets", Assets, "--autoplay", "--scene", "Vault", "--time-limit", "4"}, 1, "Vault      loss "},
+        // Along a scenario the autopilot plays and the scenario's checks decide.
+        {{"--assets", Assets, "--autoplay", "--scenario", Source + "/tests/fixtures/sim/autoplay_along.scenario.json"},
+         0,
+         "autoplay_along.scenario.json"},
+        {{"--assets", Assets, "--autoplay", "--seeds", "2", "--scenario",
+          Source + "/tests/fixtures/sim/autoplay_along.scenario.json"},
+         2,
+         "--autoplay with --scenario takes only --seed"},
     };
     for (const Case& c : cases) {
         std::ostringstream out;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ TEST(SimulatorCommandLine, EachWayARunCannotBeMadeExitsTwoAndSaysWhy) {
         {{"--help"}, 0, "usage: gravitygun-sim"},
         {{"--assets", "assets", "--trace", "--bogus"}, 2, "unknown option '--bogus'"},
         {{"--assets"}, 2, "--assets needs a value"},
+        {{"--play", "--counts", "0"}, 2, "--counts needs a number of frames (1 or more), not '0'"},
+        {{"--play", "--counts", "60s"}, 2, "--counts needs a number of frames (1 or more), not '60s'"},
         {{"--scenario", "--trace"}, 2, "--scenario needs a value"},
         {{"--assets", "assets"}, 2, "name a scenario (--scenario FILE), --play or --replay FILE"},
         {{"--play", "--scenario", Fixtures + "cut_first.scenario.json"},
@@ -270,6 +273,40 @@ TEST(SimulatorAccount, PlayTellsTheDemoWithoutTheTrace) {
     EXPECT_NE(told.find("Reached: game state Play in the scene Level01"), std::string::npos) << told;
     EXPECT_EQ(told.find("[frame "), std::string::npos) << told;
     EXPECT_EQ(told.find("checks held"), std::string::npos) << told;
+}
+
+// One line every N frames; the level loaded again a frame before each holds what it held before.
+TEST(SimulatorCommandLine, CountsPrintsObjectsEntitiesAndMemoryEveryNFrames) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(sim::RunCommandLine({"--assets", Source + "/assets", "--scenario", Fixtures + "counts.scenario.json",
+                                   "--counts", "10"},
+                                  out, err),
+              0)
+        << out.str() << err.str();
+    std::istringstream lines(out.str());
+    std::vector<int> frames;
+    std::string first;
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0, objects = 0, kept = 0, entities = 0;
+        long rss = 0;
+        char scene[32] = {};
+        if (std::sscanf(line.c_str(), "counts frame=%d scene=%31s objects=%d kept=%d entities=%d rss_kb=%ld", &frame,
+                        scene, &objects, &kept, &entities, &rss) != 6) {
+            continue;
+        }
+        frames.push_back(frame);
+        EXPECT_STREQ(scene, "Sandbox");
+        EXPECT_GT(objects, 10) << line;
+        EXPECT_GT(kept, 0) << line << ": the SDK's objects are kept across loads";
+        EXPECT_LT(kept, objects) << line;
+        EXPECT_GT(entities, 0) << line;
+        EXPECT_GT(rss, 1000) << line;
+        const std::string counts = line.substr(0, line.find(" rss_kb")).substr(line.find(" scene"));
+        EXPECT_EQ(counts, first.empty() ? counts : first) << line;
+        first = counts;
+    }
+    EXPECT_EQ(frames, (std::vector<int>{10, 20, 30})) << out.str();
 }
 
 TEST(SimulatorCommandLine, LangSwitchesTheUiLanguageOnceTheRunStarts) {
