@@ -96,6 +96,18 @@ void Melody(const Key& key, const Loop& loop, const std::vector<int>& chords, co
     }
 }
 
+// The three stems of a loop summed, given their room (a looping reverb) and mastered.
+Signal MixDown(double length, const Signal& lead, const Signal& band, const Signal& drums, double size, double damp,
+               double wet) {
+    Signal mix(Rate, length);
+    mix.Add(lead, 0.0);
+    mix.Add(band, 0.0);
+    mix.Add(drums, 0.0);
+    AddReverb(mix, size, damp, wet, true);
+    Master(mix);
+    return mix;
+}
+
 } // namespace
 
 Signal MeadowMusic() {
@@ -152,13 +164,7 @@ Signal MeadowMusic() {
             drums.Add(Tick(Rate, 8000.0, 1.2, step % 2 == 1 ? 0.03 : 0.015), at, step % 2 == 1 ? 0.09 : 0.05, true);
         }
     }
-    Signal mix(Rate, length);
-    mix.Add(lead, 0.0);
-    mix.Add(band, 0.0);
-    mix.Add(drums, 0.0);
-    AddReverb(mix, 0.45, 0.5, 0.18, true);
-    Master(mix);
-    return mix;
+    return MixDown(length, lead, band, drums, 0.45, 0.5, 0.18);
 }
 
 Signal DesertMusic() {
@@ -217,13 +223,7 @@ Signal DesertMusic() {
             drums.Add(Tick(Rate, 9000.0, 2.0, 0.05), start + step * 0.5 * loop.Beat, 0.05, true);
         }
     }
-    Signal mix(Rate, length);
-    mix.Add(lead, 0.0);
-    mix.Add(band, 0.0);
-    mix.Add(drums, 0.0);
-    AddReverb(mix, 0.6, 0.35, 0.22, true);
-    Master(mix);
-    return mix;
+    return MixDown(length, lead, band, drums, 0.6, 0.35, 0.22);
 }
 
 Signal DuskMusic() {
@@ -274,13 +274,7 @@ Signal DuskMusic() {
                       true);
         }
     }
-    Signal mix(Rate, length);
-    mix.Add(lead, 0.0);
-    mix.Add(band, 0.0);
-    mix.Add(drums, 0.0);
-    AddReverb(mix, 0.8, 0.55, 0.3, true);
-    Master(mix);
-    return mix;
+    return MixDown(length, lead, band, drums, 0.8, 0.55, 0.3);
 }
 
 Signal SnowMusic() {
@@ -329,13 +323,7 @@ Signal SnowMusic() {
                       true);
         }
     }
-    Signal mix(Rate, length);
-    mix.Add(lead, 0.0);
-    mix.Add(band, 0.0);
-    mix.Add(drums, 0.0);
-    AddReverb(mix, 0.9, 0.3, 0.32, true);
-    Master(mix);
-    return mix;
+    return MixDown(length, lead, band, drums, 0.9, 0.3, 0.32);
 }
 
 } // namespace synth
